@@ -1,0 +1,26 @@
+#include "BatchTool.h"
+
+#include "SqlCommand.h"
+
+namespace {
+
+void printUsage(QTextStream& s) {
+    s << "usage: paysum-cli COMMAND [OPTIONS]\n"
+         "commands:\n"
+         "  sql --db CONN [--file F | STATEMENT]   run statements, print rows TAB-separated\n";
+}
+
+}  // namespace
+
+int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        printUsage(args.isEmpty() ? err : out);
+        return args.isEmpty() ? 1 : 0;
+    }
+    const QString command = args[0];
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("sql")) return runSqlCommand(rest, out, err);
+    err << "unknown command: " << command << '\n';
+    printUsage(err);
+    return 1;
+}

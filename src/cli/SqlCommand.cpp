@@ -1,0 +1,76 @@
+#include "SqlCommand.h"
+
+#include "Connection.h"
+#include "SqlScript.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr const char* kUsage = "usage: paysum-cli sql --db CONN [--file F | STATEMENT]";
+
+}  // namespace
+
+void printRecordSet(const RecordSet& rows, QTextStream& out) {
+    QStringList header;
+    for (const Field& f : rows.fields()) header << f.name;
+    out << header.join(QLatin1Char('\t')) << '\n';
+    for (const RecordSet::Row& row : rows.allRows()) {
+        QStringList cells;
+        for (const Value& v : row) cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out << cells.join(QLatin1Char('\t')) << '\n';
+    }
+}
+
+int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QString db, file, statement;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QLatin1String("--db") || a == QLatin1String("--file")) && i + 1 < args.size()) {
+            (a == QLatin1String("--db") ? db : file) = args[++i];
+        } else if (a.startsWith(QLatin1String("--"))) {
+            err << "unknown option " << a << '\n' << kUsage << '\n';
+            return 1;
+        } else if (statement.isEmpty()) {
+            statement = a;
+        } else {
+            statement += QLatin1Char(' ') + a;
+        }
+    }
+    if (db.isEmpty() || (file.isEmpty() == statement.isEmpty())) {
+        err << kUsage << '\n';
+        return 1;
+    }
+
+    QStringList batches;
+    if (!file.isEmpty()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << "cannot read " << file << ": " << f.errorString() << '\n';
+            return 1;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        batches = splitSqlBatches(utf8.decode(f.readAll()));
+    } else {
+        batches << statement;
+    }
+
+    Connection cn;
+    if (const DbStatus s = cn.open(db); !s) {
+        err << s.error().text() << '\n';
+        return 1;
+    }
+    for (const QString& batch : batches) {
+        auto r = cn.run(batch);
+        if (!r) {
+            err << r.error().text() << '\n';
+            return 1;
+        }
+        if (r->hasRows)
+            printRecordSet(r->rows, out);
+        else
+            out << qMax<qint64>(r->rowsAffected, 0) << " rows affected\n";
+    }
+    return 0;
+}

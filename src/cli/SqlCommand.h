@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+class RecordSet;
+
+// "sql --db CONN [--file F | STATEMENT]": runs statements on one connection and prints
+// their rows, TAB-separated with a header line, NULL as "NULL".
+int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// The console form of a query result.
+void printRecordSet(const RecordSet& rows, QTextStream& out);

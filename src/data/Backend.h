@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DbError.h"
+#include "RecordSet.h"
+
+// What one statement gave back: rows (a query) or a count of changed rows.
+struct StatementResult {
+    bool hasRows = false;
+    RecordSet rows;
+    qint64 rowsAffected = -1;  // -1 when the back end cannot tell
+};
+
+// One database engine behind a Connection. Back ends normalise values (exact decimals,
+// 64-bit integers, NULL apart from '') so that callers never see which engine answered.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    virtual DbResult<StatementResult> run(const QString& sql) = 0;
+    virtual DbStatus begin() = 0;
+    virtual DbStatus commit() = 0;
+    virtual DbStatus rollback() = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Backend.h"
+#include "ConnectionString.h"
+#include "DbError.h"
+#include "RecordSet.h"
+
+#include <QString>
+#include <memory>
+
+// The program's one database connection. It opens from the suite's connection string,
+// runs statements, reads queries into disconnected RecordSets that hold every row, and
+// runs transactions. Errors carry the driver's message and the statement, never the
+// connection string or its password. Which engine answers is the string's business.
+class Connection {
+public:
+    struct Options {
+        int loginTimeoutSeconds = 15;
+        int commandTimeoutSeconds = 300;
+        QString programDir;  // relative embedded paths start here; empty: the program's folder
+    };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opening an open connection does nothing.
+    DbStatus open(const QString& connectString, const Options& options);
+    DbStatus open(const QString& connectString) { return open(connectString, Options()); }
+    bool isOpen() const;
+    void close();
+    ConnectionString::Kind kind() const { return kind_; }
+
+    // Statements that change data: the number of rows affected (-1 when the engine cannot tell).
+    DbResult<qint64> execute(const QString& sql);
+    // A query: every row, disconnected. A statement without rows gives a set without fields.
+    DbResult<RecordSet> query(const QString& sql);
+    // Either of the two, as the statement turns out.
+    DbResult<StatementResult> run(const QString& sql);
+
+    DbStatus begin();
+    DbStatus commit();
+    DbStatus rollback();
+
+    // The engine behind the connection (for the embedded stand-in's set-up).
+    Backend* backend() const { return backend_.get(); }
+
+private:
+    DbError scrub(DbError error) const;
+
+    std::unique_ptr<Backend> backend_;
+    ConnectionString::Kind kind_ = ConnectionString::Kind::Odbc;
+    QStringList secrets_;  // password values to keep out of every message
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <utility>
+
+// What went wrong with a statement: the driver's own message and the statement that
+// failed. It never holds the connection string, so it may be shown and printed as is.
+struct DbError {
+    QString message;
+    QString statement;
+
+    QString text() const {
+        return statement.isEmpty() ? message : message + QStringLiteral("\n") + statement;
+    }
+};
+
+// The outcome of an operation that gives nothing back: success, or a DbError.
+class DbStatus {
+public:
+    DbStatus() = default;
+    DbStatus(DbError error) : error_(std::move(error)) {}
+    bool ok() const { return !error_; }
+    explicit operator bool() const { return ok(); }
+    const DbError& error() const { return *error_; }
+
+private:
+    std::optional<DbError> error_;
+};
+
+// A value or the error that stopped it; errors travel as values to the form or the
+// batch tool that shows them.
+template <class T>
+class DbResult {
+public:
+    DbResult(T value) : value_(std::move(value)) {}
+    DbResult(DbError error) : error_(std::move(error)) {}
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const T& value() const { return *value_; }
+    T& value() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T& operator*() { return *value_; }
+    const T* operator->() const { return &*value_; }
+    T* operator->() { return &*value_; }
+    const DbError& error() const { return *error_; }
+    DbStatus status() const { return ok() ? DbStatus() : DbStatus(*error_); }
+
+private:
+    std::optional<T> value_;
+    std::optional<DbError> error_;
+};

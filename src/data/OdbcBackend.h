@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <memory>
+
+// A database reached through an ODBC driver (SQL Server in the field) by Qt SQL's ODBC
+// driver. Statements go to the server exactly as written; the values that drivers return
+// unevenly (decimals as text, 32-bit integers, floats) are normalised here.
+class OdbcBackend : public Backend {
+public:
+    ~OdbcBackend() override;
+
+    static DbResult<std::unique_ptr<OdbcBackend>> open(const QString& odbcText, int loginTimeoutSeconds,
+                                                       int commandTimeoutSeconds);
+
+    bool isOpen() const override;
+    void close() override;
+    DbResult<StatementResult> run(const QString& sql) override;
+    DbStatus begin() override;
+    DbStatus commit() override;
+    DbStatus rollback() override;
+
+private:
+    OdbcBackend() = default;
+    QString name_;  // the Qt SQL connection name
+};

@@ -1,0 +1,252 @@
+#include "SqliteBackend.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+
+// How a declared column type reads back: SQL Server type names as the suite's tables use them.
+struct DeclaredType {
+    bool known = false;
+    FieldType type = FieldType::Text;
+    int size = 0;
+    int precision = 0;
+    int scale = 0;
+};
+
+DeclaredType declaredType(const char* decl) {
+    DeclaredType t;
+    if (!decl || !*decl) return t;
+    const QString d = QString::fromUtf8(decl).trimmed().toLower();
+    static const QRegularExpression re(QStringLiteral("^([a-z ]+?)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"));
+    const QRegularExpressionMatch m = re.match(d);
+    if (!m.hasMatch()) return t;
+    const QString base = m.captured(1);
+    const int a = m.captured(2).toInt();
+    const int b = m.captured(3).toInt();
+    t.known = true;
+    if (base == QLatin1String("money")) {
+        t = {true, FieldType::Decimal, 19, 19, 4};
+    } else if (base == QLatin1String("smallmoney")) {
+        t = {true, FieldType::Decimal, 10, 10, 4};
+    } else if (base == QLatin1String("decimal") || base == QLatin1String("numeric")) {
+        const int p = a > 0 ? a : 18;
+        t = {true, FieldType::Decimal, p, p, b};
+    } else if (base == QLatin1String("real") || base == QLatin1String("float") || base.startsWith(QLatin1String("double"))) {
+        t = {true, FieldType::Decimal, 19, 19, Decimal::kMoneyScale};
+    } else if (base.contains(QLatin1String("int")) || base == QLatin1String("bit")) {
+        t = {true, FieldType::Integer, 8, 19, 0};
+    } else if (base.contains(QLatin1String("char")) || base.contains(QLatin1String("text")) ||
+               base == QLatin1String("clob")) {
+        t = {true, FieldType::Text, a, 0, 0};
+    } else {
+        t.known = false;  // dates, blobs and the like: judged by their values
+    }
+    return t;
+}
+
+Value readCell(sqlite3_stmt* stmt, int col, const DeclaredType& t) {
+    switch (sqlite3_column_type(stmt, col)) {
+        case SQLITE_NULL:
+            return Value();
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(stmt, col);
+            if (t.known && t.type == FieldType::Decimal) return Value(Decimal(v, 0));
+            if (t.known && t.type == FieldType::Text) return Value(QString::number(v));
+            return Value(v);
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(stmt, col);
+            if (t.known && t.type == FieldType::Text)
+                return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))));
+            const int scale = t.known && t.type == FieldType::Decimal && t.scale > Decimal::kMoneyScale
+                                  ? t.scale
+                                  : Decimal::kMoneyScale;
+            return Value(Decimal::fromDouble(v, scale));
+        }
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            return Value(QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)));
+        }
+    }
+}
+
+// An expression column has no declared type: its values decide, the way a server
+// types an expression by its operands.
+void settleUndeclared(QVector<RecordSet::Row>& rows, int col, Field& field) {
+    bool anyText = false, anyDecimal = false, anyValue = false;
+    for (const RecordSet::Row& r : rows) {
+        switch (r[col].kind()) {
+            case Value::Kind::Text: anyText = true; break;
+            case Value::Kind::Decimal: anyDecimal = true; break;
+            case Value::Kind::Integer: break;
+            case Value::Kind::Null: continue;
+        }
+        anyValue = true;
+    }
+    if (!anyValue || anyText) {
+        field.type = FieldType::Text;
+        int longest = 0;
+        for (RecordSet::Row& r : rows) {
+            if (!r[col].isNull() && r[col].kind() != Value::Kind::Text) r[col] = Value(r[col].toString());
+            longest = qMax(longest, int(r[col].toString().size()));
+        }
+        field.definedSize = qMax(longest, 1);
+    } else if (anyDecimal) {
+        field.type = FieldType::Decimal;
+        field.precision = field.definedSize = 19;
+        field.scale = Decimal::kMoneyScale;
+        for (RecordSet::Row& r : rows)
+            if (r[col].kind() == Value::Kind::Integer) r[col] = Value(Decimal(r[col].toInteger(), 0));
+    } else {
+        field.type = FieldType::Integer;
+        field.precision = 19;
+        field.definedSize = 8;
+    }
+}
+
+}  // namespace
+
+SqliteBackend::~SqliteBackend() { close(); }
+
+DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path, int commandTimeoutSeconds) {
+    if (path.isEmpty()) return DbError{QStringLiteral("连接字符串中没有数据库文件 (Data Source)。"), QString()};
+    if (!QFileInfo(path).isFile()) return DbError{QStringLiteral("数据库文件不存在：%1").arg(path), QString()};
+
+    std::unique_ptr<SqliteBackend> b(new SqliteBackend());
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &b->db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError e{QStringLiteral("无法打开数据库文件 %1：%2")
+                      .arg(path, QString::fromUtf8(b->db_ ? sqlite3_errmsg(b->db_) : sqlite3_errstr(rc))),
+                  QString()};
+        return e;
+    }
+    sqlite3_extended_result_codes(b->db_, 1);
+    b->timeoutMs_ = commandTimeoutSeconds > 0 ? commandTimeoutSeconds * 1000 : 0;
+    // Waiting for another writer's lock counts against the same time-out.
+    sqlite3_busy_timeout(b->db_, b->timeoutMs_ > 0 ? b->timeoutMs_ : 300000);
+    sqlite3_progress_handler(b->db_, 10000, &SqliteBackend::onProgress, b.get());
+
+    // A file that is not a database opens fine and fails on first read: find out now.
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(b->db_, "select count(*) from sqlite_master", -1, &probe, nullptr) != SQLITE_OK ||
+        sqlite3_step(probe) != SQLITE_ROW) {
+        DbError e{QStringLiteral("无法打开数据库文件 %1：%2").arg(path, QString::fromUtf8(sqlite3_errmsg(b->db_))),
+                  QString()};
+        sqlite3_finalize(probe);
+        return e;
+    }
+    sqlite3_finalize(probe);
+    return DbResult<std::unique_ptr<SqliteBackend>>(std::move(b));
+}
+
+void SqliteBackend::close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+int SqliteBackend::onProgress(void* self) {
+    auto* b = static_cast<SqliteBackend*>(self);
+    if (b->timeoutMs_ > 0 && b->clock_.isValid() && b->clock_.elapsed() > b->timeoutMs_) {
+        b->timedOut_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+DbError SqliteBackend::errorFor(const QString& sql) const {
+    if (timedOut_)
+        return DbError{QStringLiteral("命令超时：语句在 %1 秒内没有完成。").arg(timeoutMs_ / 1000), sql};
+    return DbError{QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "database is closed"), sql};
+}
+
+DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
+    if (!db_) return DbError{QStringLiteral("数据库连接没有打开。"), sql};
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* const end = tail + utf8.size();
+    StatementResult result;
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
+    timedOut_ = false;
+    clock_.start();
+
+    while (tail < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* next = nullptr;
+        if (sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next) != SQLITE_OK) {
+            DbError e = errorFor(sql);
+            clock_.invalidate();
+            return e;
+        }
+        tail = next;
+        if (!stmt) continue;  // blanks or a comment
+
+        const int cols = sqlite3_column_count(stmt);
+        const bool collect = cols > 0 && !result.hasRows;  // the first row-returning statement wins
+        QVector<DeclaredType> types;
+        QVector<Field> fields;
+        QVector<RecordSet::Row> rows;
+        if (collect) {
+            types.resize(cols);
+            fields.resize(cols);
+            for (int c = 0; c < cols; ++c) {
+                types[c] = declaredType(sqlite3_column_decltype(stmt, c));
+                fields[c].name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+                fields[c].type = types[c].type;
+                fields[c].definedSize = types[c].size;
+                fields[c].precision = types[c].precision;
+                fields[c].scale = types[c].scale;
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (!collect) continue;
+            RecordSet::Row row(cols);
+            for (int c = 0; c < cols; ++c) row[c] = readCell(stmt, c, types[c]);
+            rows.append(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            DbError e = errorFor(sql);
+            sqlite3_finalize(stmt);
+            clock_.invalidate();
+            return e;
+        }
+        sqlite3_finalize(stmt);
+
+        if (collect) {
+            for (int c = 0; c < cols; ++c) {
+                if (!types[c].known) {
+                    settleUndeclared(rows, c, fields[c]);
+                } else if (fields[c].type == FieldType::Text && fields[c].definedSize <= 0) {
+                    int longest = 1;
+                    for (const RecordSet::Row& r : rows) longest = qMax(longest, int(r[c].toString().size()));
+                    fields[c].definedSize = longest;
+                }
+                result.rows.appendField(fields[c]);
+            }
+            for (RecordSet::Row& r : rows) result.rows.appendRow(std::move(r));
+            result.rows.finishLoading();
+            result.hasRows = true;
+        }
+    }
+    clock_.invalidate();
+    result.rowsAffected = sqlite3_total_changes64(db_) - changesBefore;
+    return result;
+}
+
+DbStatus SqliteBackend::runPlain(const char* sql) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        DbError e{QString::fromUtf8(msg ? msg : sqlite3_errmsg(db_)), QString::fromLatin1(sql)};
+        sqlite3_free(msg);
+        return e;
+    }
+    return DbStatus();
+}
+
+DbStatus SqliteBackend::begin() { return runPlain("BEGIN"); }
+DbStatus SqliteBackend::commit() { return runPlain("COMMIT"); }
+DbStatus SqliteBackend::rollback() { return runPlain("ROLLBACK"); }

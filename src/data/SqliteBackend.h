@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <QElapsedTimer>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The embedded database: a SQLite file opened through SQLite's own interface, so that
+// opening never creates a file, values are read with their storage class and declared
+// column type (exact decimals), and a long statement can be stopped by the time-out.
+class SqliteBackend : public Backend {
+public:
+    ~SqliteBackend() override;
+
+    // A missing file or one that is not a database is an error, never a new database.
+    static DbResult<std::unique_ptr<SqliteBackend>> open(const QString& path, int commandTimeoutSeconds);
+
+    bool isOpen() const override { return db_ != nullptr; }
+    void close() override;
+    DbResult<StatementResult> run(const QString& sql) override;
+    DbStatus begin() override;
+    DbStatus commit() override;
+    DbStatus rollback() override;
+
+    // The native handle, for registering functions on this connection.
+    sqlite3* handle() const { return db_; }
+
+private:
+    SqliteBackend() = default;
+    DbError errorFor(const QString& sql) const;
+    DbStatus runPlain(const char* sql);
+    static int onProgress(void* self);
+
+    sqlite3* db_ = nullptr;
+    int timeoutMs_ = 0;
+    QElapsedTimer clock_;
+    bool timedOut_ = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "PromptService.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The prompt service of the running program: a modal QMessageBox over the given window,
+// with the buttons in the platform's order and the asked-for default button focused.
+class MessageBoxPrompt : public PromptService {
+public:
+    explicit MessageBoxPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    Answer ask(const Request& request) override;
+
+private:
+    QPointer<QWidget> parent_;
+};

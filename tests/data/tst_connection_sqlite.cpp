@@ -1,0 +1,161 @@
+#include "Connection.h"
+#include "TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The embedded back end on a real file: values, errors, transactions, time-out.
+class TestConnectionSqlite : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString dbPath_;
+    QString conn() const { return QStringLiteral("Provider=SQLite;Data Source=") + dbPath_; }
+
+    QString fixtureScript() const {
+        QFile f(TestPaths::fixture(QStringLiteral("small.sql")));
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+private Q_SLOTS:
+    void init() {
+        dbPath_ = dir_.filePath(QStringLiteral("small.db"));
+        QCOMPARE(TestPaths::makeDatabase(dbPath_, fixtureScript()), QString());
+    }
+
+    void valuesAreNormalised() {
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        auto r = cn.query(QStringLiteral("select dept_id, dept_name, head, budget, rate, note from dept order by dept_id"));
+        QVERIFY2(r.ok(), qPrintable(r ? QString() : r.error().text()));
+        RecordSet& rs = *r;
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.field(rs.fieldIndex(QStringLiteral("DEPT_NAME"))).type, FieldType::Text);
+        QCOMPARE(rs.field(rs.fieldIndex(QStringLiteral("dept_name"))).definedSize, 40);
+        QCOMPARE(rs.field(rs.fieldIndex(QStringLiteral("head"))).type, FieldType::Integer);
+        QCOMPARE(rs.field(rs.fieldIndex(QStringLiteral("budget"))).type, FieldType::Decimal);
+        QCOMPARE(rs.field(rs.fieldIndex(QStringLiteral("budget"))).scale, 4);
+        QCOMPARE(rs.field(rs.fieldIndex(QStringLiteral("rate"))).scale, 2);
+
+        QCOMPARE(rs.text(QStringLiteral("dept_name")), QStringLiteral("财务部"));
+        QCOMPARE(rs.value(QStringLiteral("head")).kind(), Value::Kind::Integer);
+        QCOMPARE(rs.value(QStringLiteral("budget")).kind(), Value::Kind::Decimal);
+        QCOMPARE(rs.text(QStringLiteral("budget")), QStringLiteral("1234.5678"));
+        QCOMPARE(rs.text(QStringLiteral("note")), QStringLiteral("it's"));
+        rs.moveNext();
+        QCOMPARE(rs.text(QStringLiteral("budget")), QStringLiteral("0.1"));  // stored as a binary real
+        QVERIFY(!rs.value(QStringLiteral("note")).isNull());                  // '' is not NULL
+        QCOMPARE(rs.text(QStringLiteral("note")), QString());
+        rs.moveNext();
+        QCOMPARE(rs.text(QStringLiteral("budget")), QStringLiteral("100"));  // stored as an integer
+        QCOMPARE(rs.value(QStringLiteral("budget")).kind(), Value::Kind::Decimal);
+        QVERIFY(rs.value(QStringLiteral("note")).isNull());
+    }
+
+    void expressionColumnsTakeTheirValuesType_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integer") << "select 2+3 as x" << int(FieldType::Integer) << "5";
+        QTest::newRow("text") << "select '中文' as x" << int(FieldType::Text) << "中文";
+        QTest::newRow("real") << "select 0.1+0.2 as x" << int(FieldType::Decimal) << "0.3";
+        QTest::newRow("sum of money") << "select sum(budget) as x from dept" << int(FieldType::Decimal)
+                                      << "1334.6678";
+        QTest::newRow("count") << "select count(*) as x from dept" << int(FieldType::Integer) << "3";
+    }
+    void expressionColumnsTakeTheirValuesType() {
+        QFETCH(QString, sql);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        auto r = cn.query(sql);
+        QVERIFY(r.ok());
+        QCOMPARE(int(r->field(0).type), type);
+        QCOMPARE(r->text(QStringLiteral("x")), text);
+    }
+
+    void executeCountsRowsAndTransactionsHold() {
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        auto n = cn.execute(QStringLiteral("update dept set head = head + 1 where dept_id <> '02'"));
+        QVERIFY(n.ok());
+        QCOMPARE(*n, qint64(2));
+
+        QVERIFY(cn.begin().ok());
+        QVERIFY(cn.execute(QStringLiteral("insert into dept (dept_id, dept_name) values ('09', 'x')")).ok());
+        QVERIFY(cn.rollback().ok());
+        QCOMPARE(cn.query(QStringLiteral("select count(*) as n from dept"))->text(QStringLiteral("n")),
+                 QStringLiteral("3"));
+
+        QVERIFY(cn.begin().ok());
+        QVERIFY(cn.execute(QStringLiteral("insert into dept (dept_id, dept_name) values ('09', 'x')")).ok());
+        QVERIFY(cn.commit().ok());
+        Connection other;
+        QVERIFY(other.open(conn()).ok());
+        QCOMPARE(other.query(QStringLiteral("select count(*) as n from dept"))->text(QStringLiteral("n")),
+                 QStringLiteral("4"));
+    }
+
+    void errorsCarryDriverMessageAndStatement() {
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        const QString sql = QStringLiteral("select * from nope");
+        auto r = cn.query(sql);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().message.contains(QStringLiteral("no such table: nope")), qPrintable(r.error().message));
+        QCOMPARE(r.error().statement, sql);
+        QVERIFY(!r.error().text().contains(QStringLiteral("Provider")));
+        QVERIFY(!cn.commit().ok());  // no transaction open
+    }
+
+    void missingFileIsRefusedAndNotCreated() {
+        const QString missing = dir_.filePath(QStringLiteral("none.db"));
+        Connection cn;
+        const DbStatus s = cn.open(QStringLiteral("Provider=SQLite;Data Source=") + missing);
+        QVERIFY(!s.ok());
+        QVERIFY(s.error().message.contains(missing));
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!cn.isOpen());
+        QVERIFY(!cn.query(QStringLiteral("select 1")).ok());
+    }
+
+    void notADatabaseIsRefused() {
+        const QString junk = dir_.filePath(QStringLiteral("junk.db"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        Connection cn;
+        const DbStatus s = cn.open(QStringLiteral("Provider=SQLite;Data Source=") + junk);
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().message.contains(QStringLiteral("not a database")), qPrintable(s.error().message));
+    }
+
+    void relativePathStartsAtProgramFolder() {
+        Connection::Options o;
+        o.programDir = dir_.path();
+        Connection cn;
+        QVERIFY(cn.open(QStringLiteral("Provider=SQLite;Data Source=small.db"), o).ok());
+        QVERIFY(cn.query(QStringLiteral("select * from dept")).ok());
+    }
+
+    void longStatementStopsAtTheTimeout() {
+        Connection::Options o;
+        o.commandTimeoutSeconds = 1;
+        Connection cn;
+        QVERIFY(cn.open(conn(), o).ok());
+        auto r = cn.query(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"));
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().message.contains(QStringLiteral("超时")), qPrintable(r.error().message));
+        QVERIFY(cn.query(QStringLiteral("select 1 as one"))->text(QStringLiteral("one")) == QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionSqlite)
+#include "tst_connection_sqlite.moc"

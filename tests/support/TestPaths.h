@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Small helpers shared by the tests: where fixtures and built programs are, and making
+// a database file from a SQL script.
+namespace TestPaths {
+
+QString fixture(const QString& name);
+QString program(const QString& name);  // a program of build/bin, with the platform's suffix
+// Runs the script with SQLite into a new file at path; returns an error text or "".
+QString makeDatabase(const QString& path, const QString& sqlScript);
+
+}  // namespace TestPaths
