@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Connection.h"
+
+// The settings table "ini" of the suite's database: one value per (section, name).
+// Values are quoted safely; errors go back to the caller.
+
+// The trimmed value, or "" when there is no row (or the value is NULL).
+DbResult<QString> St_GetIni(Connection& cn, const QString& iniT, const QString& iniN);
+
+// Writes the value; with keepExisting an existing row keeps its value (seeding defaults).
+DbStatus St_SetIni(Connection& cn, const QString& iniT, const QString& iniN, const QString& iniV,
+                   bool keepExisting);

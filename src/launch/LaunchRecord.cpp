@@ -1,0 +1,68 @@
+#include "LaunchRecord.h"
+
+#include "GbkText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+std::optional<LaunchRecord> LaunchRecord::parse(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    QString fields[12];
+    QString rest = text;
+    for (QString& field : fields) {
+        const int comma = int(rest.indexOf(QLatin1Char(',')));
+        if (comma < 0) return std::nullopt;
+        field = rest.left(comma);
+        rest = rest.mid(comma + 1);
+    }
+    LaunchRecord r;
+    r.operName = fields[1];
+    r.deptRightCol = fields[4];
+    r.unitName = fields[5];
+    r.runName = fields[7];
+    r.suiteTitle = fields[8];
+    r.startTime = fields[9];
+    r.menuHwnd = fields[10];
+    r.connectString = fields[11];
+    return r;
+}
+
+namespace Launch {
+
+bool isDevHost(const QString& executablePath) {
+    QString name = QDir::fromNativeSeparators(executablePath);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString beforeFirstDot = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    const int lastDot = int(name.lastIndexOf(QLatin1Char('.')));
+    const QString withoutExtension = lastDot < 0 ? name : name.left(lastDot);
+    return beforeFirstDot.toUpper() != withoutExtension.toUpper();
+}
+
+QString chooseLaunchText(const QString& commandLine, bool devHost, const QString& devRecord,
+                         const QString& programDir) {
+    QString record = devHost ? devRecord : commandLine;
+    const QString commandFile = QDir(programDir).filePath(QStringLiteral("Command.txt"));
+    if (QFileInfo(commandFile).isFile()) {
+        QFile f(commandFile);
+        record.clear();  // an unreadable or empty file is an empty record
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString text = GbkText::decodeFileText(f.readAll());
+            const int end = int(text.indexOf(QLatin1Char('\n')));
+            record = end < 0 ? text : text.left(end);
+            if (record.endsWith(QLatin1Char('\r'))) record.chop(1);
+            if (record.startsWith(QChar(0xFEFF))) record.remove(0, 1);
+        }
+    }
+    return record;
+}
+
+QString readDevRecord(const QString& programDir) {
+    const QString path = QDir(programDir).filePath(QStringLiteral("DevLaunch.ini"));
+    if (!QFileInfo(path).isFile()) return QString();
+    QSettings s(path, QSettings::IniFormat);
+    return s.value(QStringLiteral("record")).toString();
+}
+
+}  // namespace Launch

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The launch record that the suite's menu passes: twelve comma-ended fields, kept
+// exactly as they stand (no trimming), and a remainder that nothing reads.
+struct LaunchRecord {
+    QString operName;       // field 2
+    QString deptRightCol;   // field 5
+    QString unitName;       // field 6
+    QString runName;        // field 8
+    QString suiteTitle;     // field 9
+    QString startTime;      // field 10
+    QString menuHwnd;       // field 11
+    QString connectString;  // field 12
+
+    // nullopt for an empty record and for one with fewer than twelve commas: both mean
+    // the program was not started by the menu.
+    static std::optional<LaunchRecord> parse(const QString& text);
+};
+
+namespace Launch {
+
+// True when the executable's name before its first "." differs from its name without
+// the final extension: the program then runs under a development host.
+bool isDevHost(const QString& executablePath);
+
+// The record text of this run: the command line, replaced by the development record on a
+// development host, replaced in every case by the first line of Command.txt in the
+// program folder when that file exists.
+QString chooseLaunchText(const QString& commandLine, bool devHost, const QString& devRecord,
+                         const QString& programDir);
+
+// The development record, kept in "DevLaunch.ini" beside the program (key "record"),
+// since it holds a password that has no place in the code.
+QString readDevRecord(const QString& programDir);
+
+}  // namespace Launch

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Connection.h"
+#include "LaunchRecord.h"
+#include "MarkerLock.h"
+
+#include <QString>
+#include <QStringList>
+
+// The process-wide values of one run: the launch record's fields, the one database
+// connection, the run marker, the captions and the last summary request. The program
+// has exactly one (instance()); tests make their own and pass them by reference.
+class RunContext {
+public:
+    static RunContext& instance();
+
+    void setRecord(const LaunchRecord& r);
+
+    QString gOperName, gDeptRightCol, gUnitName, gRunName, gSuiteTitle, gStartTime, gMenuHwnd, gConnectString;
+    Connection gCn;
+    QString gMainHwndText;
+    QString gCaptionInactive = QStringLiteral("工资汇总表");
+    QString gCaptionActive;
+    QString gRunDir;
+    MarkerLock gRunMarker;
+    QStringList gRunLocked;
+    QString QueryYear, QueryMonth, QueryTblCode;
+};

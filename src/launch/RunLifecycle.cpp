@@ -1,0 +1,41 @@
+#include "RunLifecycle.h"
+
+#include "OperationLog.h"
+#include "SettingsStore.h"
+
+#include <QDir>
+
+namespace RunLifecycle {
+
+QString runDir(const QString& programDir) {
+    QString dir = programDir.trimmed();
+    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\'))) dir += QLatin1Char('/');
+    return QDir::cleanPath(dir + QStringLiteral("Pay_Run"));
+}
+
+bool MarkRunning(RunContext& ctx, const QString& programDir, SettingsStore& settings) {
+    ctx.gRunDir = runDir(programDir);
+    const bool held = ctx.gRunMarker.acquire(QDir(ctx.gRunDir).filePath(ctx.gRunName + QStringLiteral(".RUN")));
+    settings.set(QStringLiteral("Dh Run Parameter"), QStringLiteral("PAY_RUNNING"), ctx.gRunName, ctx.gMainHwndText);
+    return held;
+}
+
+QStringList lockedMarkers(const QString& dir) {
+    QStringList locked;
+    const QStringList names = QDir(dir).entryList({QStringLiteral("*.RUN")}, QDir::Files);
+    for (const QString& name : names)
+        if (MarkerLock::isHeldByOther(QDir(dir).filePath(name))) locked.append(name);
+    return locked;
+}
+
+EndRunOutcome EndRun(RunContext& ctx, const QDateTime& now, const std::function<bool(const QString&)>& showMenu) {
+    EndRunOutcome out;
+    if (ctx.gCn.isOpen()) out.log = LogOperStop(ctx.gCn, ctx.gOperName, ctx.gStartTime, stopTimeText(now), QStringLiteral(" "));
+    ctx.gRunMarker.release();
+    ctx.gRunLocked = ctx.gRunDir.isEmpty() ? QStringList() : lockedMarkers(ctx.gRunDir);
+    out.locked = ctx.gRunLocked;
+    if (out.locked.isEmpty() && showMenu) out.menuShown = showMenu(ctx.gMenuHwnd);
+    return out;
+}
+
+}  // namespace RunLifecycle

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Per-user application settings addressed by application, section and key, all values
+// text. On Windows they live in the registry where the suite's other modules read them;
+// elsewhere in one INI file per application under a settings folder.
+class SettingsStore {
+public:
+    // An empty folder means the user's config folder ("paysum" inside it).
+    explicit SettingsStore(const QString& folder = QString());
+
+    QString get(const QString& application, const QString& section, const QString& key,
+                const QString& defaultValue = QString()) const;
+    void set(const QString& application, const QString& section, const QString& key, const QString& value);
+    void remove(const QString& application, const QString& section, const QString& key);
+
+    const QString& folder() const { return folder_; }
+
+private:
+    QString folder_;
+};
