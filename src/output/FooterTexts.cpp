@@ -1,0 +1,53 @@
+#include "FooterTexts.h"
+
+#include "GbkText.h"
+#include "IniSettings.h"
+
+namespace {
+const QString kSection = QStringLiteral("LUD515");
+}
+
+namespace FooterTexts {
+
+DbStatus seedDefaults(Connection& cn) {
+    const QStringList defaults{QStringLiteral("单位负责人："), QStringLiteral("审核："),
+                               QStringLiteral("制表：") + operatorToken()};
+    for (int i = 0; i < defaults.size(); ++i)
+        if (DbStatus s = St_SetIni(cn, kSection, QString::number(i), defaults[i], true); !s) return s;
+    return DbStatus();
+}
+
+DbResult<QStringList> load(Connection& cn) {
+    QStringList texts;
+    for (int i = 0; i < kCount; ++i) {
+        auto v = St_GetIni(cn, kSection, QString::number(i));
+        if (!v) return v.error();
+        texts.append(*v);
+    }
+    return texts;
+}
+
+std::optional<QString> lengthProblem(const QStringList& texts) {
+    for (int i = 0; i < texts.size() && i < kCount; ++i) {
+        const int n = GbkText::byteLength(texts[i]);
+        if (n > kMaxBytes)
+            return QStringLiteral("列名的最大长度为80个字节，汉字占两个字节，即最多40个汉字！") + QStringLiteral("\r\n") +
+                   QStringLiteral("第%1行，第%2列 字符超长，目前长度为：%3个字节。").arg(i / 3 + 1).arg(i % 3 + 1).arg(n);
+    }
+    return std::nullopt;
+}
+
+DbStatus save(Connection& cn, const QStringList& texts) {
+    for (int i = 0; i < kCount; ++i)
+        if (DbStatus s = St_SetIni(cn, kSection, QString::number(i), texts.value(i).trimmed(), false); !s) return s;
+    return DbStatus();
+}
+
+DbResult<QStringList> reportRow(Connection& cn) {
+    if (DbStatus s = seedDefaults(cn); !s) return s.error();
+    auto all = load(cn);
+    if (!all) return all.error();
+    return all->mid(0, 3);
+}
+
+}  // namespace FooterTexts

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Connection.h"
+#include "PayItemInfo.h"
+#include "ReportSetWriter.h"
+
+// The summary's report writer: looks up the title and the item fields, builds the one
+// page (header lines and the result table) and writes the set for the viewer.
+namespace SummaryReport {
+
+struct HeaderInput {
+    QString title;
+    PayItemList selItems;  // one report column each, in order
+    QString unitName;
+    int deptCount = 0;
+    QString queryYear;
+    QString queryMonth;
+    QStringList footer;  // row 1 of the footer texts (three)
+};
+
+// The 16 lines of the summary page header.
+QStringList headerLines(const HeaderInput& in);
+
+struct PrintRequest {
+    QString periodText;  // cboDate
+    QString tableCode;   // cboTblCode, trimmed
+    PayItemList selItems;
+    QString unitName;
+    QString queryYear;
+    QString queryMonth;
+    QStringList footer;
+};
+
+// Query_Print: payRS is the grouped summary (at least one row).
+SetOutcome Query_Print(Connection& cn, const RecordSet& payRS, const PrintRequest& request, ReportFileSet& set,
+                       const ReportFileSet::RandomFraction& random, const ViewerStarter& startViewer);
+
+}  // namespace SummaryReport

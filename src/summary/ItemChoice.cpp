@@ -1,0 +1,42 @@
+#include "ItemChoice.h"
+
+#include "PeriodChoice.h"
+#include "SettingsStore.h"
+
+namespace {
+
+const QString kApplication = QStringLiteral("Lud514PayItem");
+const QString kCount = QStringLiteral("STCOUNT");
+
+}  // namespace
+
+namespace ItemChoice {
+
+QString key(const QString& periodKey, const QString& tableCode) { return periodKey + tableCode.left(10).trimmed(); }
+
+void SaveItem(SettingsStore& settings, const QString& periodText, const QString& tableCode,
+              const QStringList& lsthz) {
+    const PeriodChoice::YearMonth ym = PeriodChoice::splitPeriodText(periodText);
+    const QString section = key(ym.year + ym.month, tableCode);
+    settings.set(kApplication, section, kCount, QString::number(lsthz.size() - 1));
+    for (int i = 0; i < lsthz.size(); ++i) settings.set(kApplication, section, QString::number(i), lsthz[i]);
+}
+
+void lsthz2lstunhz(ItemLists& lists, const SettingsStore& settings, const QString& periodText,
+                   const QString& tableCode) {
+    QString section = key(PeriodChoice::St_GetYYYYMM(periodText, false), tableCode);
+    QString count = settings.get(kApplication, section, kCount);
+    if (count.isEmpty()) {
+        section = key(PeriodChoice::St_GetYYYYMM(periodText, true), tableCode);
+        count = settings.get(kApplication, section, kCount);
+        if (count.isEmpty()) return;
+    }
+    const int n = count.trimmed().toInt();
+    lists.moveAll(ItemLists::Side::Hz);
+    for (int i = 0; i <= n; ++i) {
+        const QString name = settings.get(kApplication, section, QString::number(i));
+        if (lists.select(ItemLists::Side::Unhz, name)) lists.moveOne(ItemLists::Side::Unhz);
+    }
+}
+
+}  // namespace ItemChoice

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ItemLists.h"
+
+class SettingsStore;
+
+// The operator's item choice, remembered per period and payroll table in the settings
+// store ("Lud514PayItem"), and restored when a table is chosen, falling back to the
+// month before when nothing is stored for the period.
+namespace ItemChoice {
+
+// yyyyMM followed by the trimmed first 10 characters of the table code.
+QString key(const QString& periodKey, const QString& tableCode);
+
+// Stores lsthz under the key of the period text and table code.
+void SaveItem(SettingsStore& settings, const QString& periodText, const QString& tableCode,
+              const QStringList& lsthz);
+
+// Applies the stored choice to lists that hold every item in lstunhz.
+void lsthz2lstunhz(ItemLists& lists, const SettingsStore& settings, const QString& periodText,
+                   const QString& tableCode);
+
+}  // namespace ItemChoice

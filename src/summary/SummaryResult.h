@@ -1,0 +1,22 @@
+#pragma once
+
+#include "PayItemInfo.h"
+#include "RecordSet.h"
+
+// The summary's report table: the department rows as the database grouped them, an
+// empty separator row and the "合计" row, every field text of at most 30 characters.
+// Totals are kept in exact money (1/10000), the head count as a whole number.
+namespace Summary {
+
+inline constexpr int kPageFieldSize = 30;
+
+struct ResultTable {
+    RecordSet rows;
+    QString error;  // a column named in strCondition that the result lacks
+};
+
+// strCondition: the paydata field names of the item columns, comma-joined, in the order of
+// selItems (entry i gives the kind of column i: only kinds "2" and "8" are totalled).
+ResultTable Query_Sel(const RecordSet& selectRS, const QString& strCondition, const PayItemList& selItems);
+
+}  // namespace Summary
