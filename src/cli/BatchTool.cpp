@@ -1,5 +1,6 @@
 #include "BatchTool.h"
 
+#include "DemoDbCommand.h"
 #include "SqlCommand.h"
 
 namespace {
@@ -7,7 +8,9 @@ namespace {
 void printUsage(QTextStream& s) {
     s << "usage: paysum-cli COMMAND [OPTIONS]\n"
          "commands:\n"
-         "  sql --db CONN [--file F | STATEMENT]   run statements, print rows TAB-separated\n";
+         "  sql --db CONN [--file F | STATEMENT]   run statements, print rows TAB-separated\n"
+         "  demo-db PATH [--employees N] [--periods N] [--tables N] [--seed N]\n"
+         "                                         write the demo database (replaces PATH)\n";
 }
 
 }  // namespace
@@ -20,6 +23,7 @@ int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString command = args[0];
     const QStringList rest = args.mid(1);
     if (command == QLatin1String("sql")) return runSqlCommand(rest, out, err);
+    if (command == QLatin1String("demo-db")) return runDemoDbCommand(rest, out, err);
     err << "unknown command: " << command << '\n';
     printUsage(err);
     return 1;

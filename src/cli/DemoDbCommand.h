@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// "demo-db PATH [--employees N] [--periods N] [--tables N] [--seed N]": writes the demo
+// payroll database to PATH (replacing a file there) and prints what it holds.
+int runDemoDbCommand(const QStringList& args, QTextStream& out, QTextStream& err);
