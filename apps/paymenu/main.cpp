@@ -1,13 +1,28 @@
-#include <QApplication>
-#include <QLabel>
+#include "MessageBoxPrompt.h"
+#include "frmMenu.h"
 
-// Placeholder window until the program's own windows land.
+#include <QApplication>
+#include <QCommandLineParser>
+
+// The suite's menu stand-in: paymenu [--db CONN]. It starts the module as the suite does.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("工资管理系统主菜单（启动模块在后续版本中完成）"));
-    window.setWindowTitle(QStringLiteral("工资管理系统 - 主菜单"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(480, 200);
-    window.show();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("岱禾工资管理系统主菜单（替身）"));
+    parser.addHelpOption();
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("连接字符串"), QStringLiteral("CONN"),
+                                QStringLiteral("Provider=SQLite;Data Source=demo.db"));
+    parser.addOption(db);
+    parser.process(app);
+
+    MessageBoxPrompt prompt;
+    frmMenu::Services services;
+    services.connectString = parser.value(db);
+    services.programDir = QCoreApplication::applicationDirPath();
+    services.prompt = &prompt;
+    frmMenu menu(services);
+    prompt.setParent(&menu);
+    menu.Form_Load();
+    menu.show();
     return app.exec();
 }

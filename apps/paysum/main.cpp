@@ -1,13 +1,34 @@
-#include <QApplication>
-#include <QLabel>
+#include "AppStart.h"
+#include "ForeignWindow.h"
+#include "MessageBoxPrompt.h"
+#include "RunContext.h"
+#include "SettingsStore.h"
+#include "frmReport.h"
 
-// Placeholder window until the program's own windows land.
+#include <QApplication>
+
+// The module: started by the suite's menu with the launch record as its command line.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("工资汇总表模块（主窗口在后续版本中完成）"));
-    window.setWindowTitle(QStringLiteral("工资汇总表"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(480, 200);
-    window.show();
+    MessageBoxPrompt prompt;
+    SettingsStore settings;
+
+    AppStart::Environment env;
+    env.arguments = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    env.executablePath = QCoreApplication::applicationFilePath();
+    env.programDir = QCoreApplication::applicationDirPath();
+    env.prompt = &prompt;
+    env.settings = &settings;
+    env.showMenu = &ForeignWindow::show;
+
+    AppStart start(RunContext::instance(), env);
+    switch (start.run()) {
+        case AppStart::Outcome::Refused: return 0;
+        case AppStart::Outcome::Failed: return 1;
+        case AppStart::Outcome::Running: break;
+    }
+    prompt.setParent(start.window());
+    // EndRun has run by then: the process ends without waiting for anything else.
+    QObject::connect(start.window(), &frmReport::runFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

@@ -30,7 +30,7 @@ SummaryStatement buildStatement(const SummaryRequest& r) {
     QStringList columns;
     for (const QString& entry : r.lsthz) {
         const QString name = entry.trimmed();
-        if (name == QLatin1String("部门")) continue;
+        if (name == QStringLiteral("部门")) continue;
         auto it = std::find_if(r.payItems.begin(), r.payItems.end(),
                                [&](const PayItemInfo& p) { return p.ItemName == name; });
         if (it == r.payItems.end() || it->ItemField == QLatin1String("dept_id")) continue;

@@ -11,7 +11,8 @@ private:
     PayItemList items_{{QStringLiteral("基本工资"), QStringLiteral("c001"), QStringLiteral("2")},
                        {QStringLiteral("奖金"), QStringLiteral("b002"), QStringLiteral("8")},
                        {QStringLiteral("部门编号"), QStringLiteral("dept_id"), QStringLiteral("2")},
-                       {QStringLiteral("备注"), QStringLiteral("gz01"), QStringLiteral("5")}};
+                       {QStringLiteral("备注"), QStringLiteral("gz01"), QStringLiteral("5")},
+                       {QStringLiteral("部门"), QStringLiteral("c090"), QStringLiteral("2")}};
 
     SummaryRequest request(const QString& range, const QStringList& names) const {
         return {QStringLiteral("2026"), QStringLiteral("11"), range, names, items_, QStringLiteral("Z")};

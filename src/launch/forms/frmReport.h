@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DbError.h"
+#include "HelpViewer.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class PromptService;
+class RunContext;
+class SettingsStore;
+class QKeyEvent;
+
+namespace Ui {
+class frmReport;
+}
+
+// The main window: the summary and statistics pages, two pictures, the caption that names
+// the unit and the suite while the window is active, the layout on resize, help, and the
+// start and end of the run around it. What the lists and choices hold comes with their
+// own classes; AppStart decides what happens when the load fails.
+class frmReport : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Services {
+        RunContext* ctx = nullptr;
+        PromptService* prompt = nullptr;
+        SettingsStore* settings = nullptr;
+        QString programDir;
+        std::function<bool(const QString&)> showMenu;  // the suite's menu, by handle text
+    };
+
+    static constexpr int kHelpContext = 20101;
+    // The designed client area and tab control, in twips.
+    static constexpr double kClientWidthTwips = 10305, kClientHeightTwips = 8220;
+    static constexpr double kTabWidthTwips = 9300, kTabHeightTwips = 6900;
+
+    explicit frmReport(const Services& services, QWidget* parent = nullptr);
+    ~frmReport() override;
+
+    // The load sequence: connection, help file, window handle, run marker, choices.
+    // An error leaves the window hidden; the caller tells it and ends the run.
+    DbStatus Form_Load();
+    // The end of the run (once): EndRun, then runFinished.
+    void Form_Unload();
+
+    const HelpViewer& help() const { return help_; }
+    double twipsPerPixel() const;
+
+public Q_SLOTS:
+    void Form_Resize();
+    void Form_Help();
+    void CmdHelp_Click();
+    void cmdReturn_Click(int index);
+
+Q_SIGNALS:
+    // EndRun is done: the process ends now.
+    void runFinished();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void updateCaption();
+    int toPixels(double twips) const;
+
+    std::unique_ptr<Ui::frmReport> ui;
+    Services services_;
+    HelpViewer help_;
+    bool captionsFollow_ = false;  // between MarkRunning and EndRun, as the caption hook
+    bool ended_ = false;
+};

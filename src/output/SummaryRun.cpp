@@ -1,0 +1,44 @@
+#include "SummaryRun.h"
+
+#include "PeriodChoice.h"
+#include "SummaryReport.h"
+#include "SummaryStatement.h"
+
+namespace SummaryRun {
+
+SummaryRunOutcome run(Connection& cn, const SummaryRunInput& in) {
+    SummaryRunOutcome out;
+    const PeriodChoice::YearMonth ym = PeriodChoice::splitPeriodText(in.periodText);
+    const SummaryStatement st = Summary::buildStatement(
+        {ym.year, ym.month, in.deptRange, in.lsthz, in.payItems, in.rightsColumn});
+    if (!st.error.isEmpty()) {
+        out.message = st.error;
+        return out;
+    }
+    auto rs = cn.query(st.sql);
+    if (!rs) {
+        out.message = rs.error().text();
+        return out;
+    }
+    if (rs->recordCount() == 0) {
+        out.kind = SummaryRunOutcome::Kind::NoRows;
+        out.message = noRowsMessage();
+        return out;
+    }
+    ReportFileSet set(in.reportDir);
+    const SummaryReport::PrintRequest request{in.periodText, in.tableCode.trimmed(), st.selItems, in.unitName,
+                                              ym.year, ym.month, in.footer};
+    const SetOutcome written = SummaryReport::Query_Print(cn, *rs, request, set, in.random, in.viewer);
+    out.setId = written.setId;
+    switch (written.kind) {
+        case SetOutcome::Kind::Complete: out.kind = SummaryRunOutcome::Kind::Written; break;
+        case SetOutcome::Kind::Cancelled: out.kind = SummaryRunOutcome::Kind::Cancelled; break;
+        case SetOutcome::Kind::Failed:
+            out.kind = SummaryRunOutcome::Kind::Error;
+            out.message = written.error;
+            break;
+    }
+    return out;
+}
+
+}  // namespace SummaryRun

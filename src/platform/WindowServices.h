@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Small window services that several forms share: Enter moving on like Tab in text boxes,
+// and a window without a close item.
+
+// Installed on a text box: Enter moves the focus to the next control in tab order (and,
+// with selectAll, selects the whole text of the box it lands in); other keys pass.
+class St_EnterTab : public QObject {
+    Q_OBJECT
+public:
+    St_EnterTab(QObject* parent, bool selectAll) : QObject(parent), selectAll_(selectAll) {}
+    static void install(QWidget* box, bool selectAll);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool selectAll_;
+};
+
+// The window keeps its title bar but loses its close button and close item.
+void St_DisableX(QWidget* window);
