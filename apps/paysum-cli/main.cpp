@@ -1,11 +1,22 @@
 #include "BatchTool.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Only "export" draws (a PDF needs fonts, which need a GUI application); it needs no
+    // display, so it runs on the offscreen platform unless told otherwise.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
 #ifdef Q_OS_WIN
@@ -13,7 +24,7 @@ int main(int argc, char** argv) {
     out.setEncoding(QStringConverter::System);
     err.setEncoding(QStringConverter::System);
 #endif
-    const int code = runBatchTool(app.arguments().mid(1), out, err);
+    const int code = runBatchTool(app->arguments().mid(1), out, err);
     out.flush();
     err.flush();
     return code;

@@ -1,13 +1,11 @@
-#include <QApplication>
-#include <QLabel>
+#include "MessageBoxPrompt.h"
+#include "ViewerLaunch.h"
 
-// Placeholder window until the program's own windows land.
+#include <QApplication>
+
+// The suite's report viewer: "yListViewer ID" shows the report set ID from dhget beside it.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("报表浏览器（报表文件读取在后续版本中完成）"));
-    window.setWindowTitle(QStringLiteral("报表浏览"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(480, 200);
-    window.show();
-    return app.exec();
+    MessageBoxPrompt prompt;
+    return ViewerLaunch::run(QApplication::arguments().mid(1), QCoreApplication::applicationDirPath(), prompt);
 }

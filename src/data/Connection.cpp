@@ -24,6 +24,8 @@ DbStatus Connection::open(const QString& connectString, const Options& options) 
             options.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.programDir;
         auto b = SqliteBackend::open(cs.embeddedPath(dir), options.commandTimeoutSeconds);
         if (!b) return scrub(b.error());
+        // The embedded file stands in for SQL Server: it takes the program's T-SQL as written.
+        if (const DbStatus s = (*b)->speakTsql(); !s) return scrub(s.error());
         backend_ = std::move(*b);
     } else {
         auto b = OdbcBackend::open(cs.odbcText(), options.loginTimeoutSeconds, options.commandTimeoutSeconds);

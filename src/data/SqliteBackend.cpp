@@ -1,5 +1,7 @@
 #include "SqliteBackend.h"
 
+#include "TsqlSession.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -142,6 +144,7 @@ DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path
 }
 
 void SqliteBackend::close() {
+    tsql_.reset();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -163,24 +166,60 @@ DbError SqliteBackend::errorFor(const QString& sql) const {
     return DbError{QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "database is closed"), sql};
 }
 
+DbStatus SqliteBackend::speakTsql() {
+    if (!db_) return DbError{QStringLiteral("数据库连接没有打开。"), QString()};
+    auto session = std::make_unique<TsqlSession>(db_);
+    if (!session->setupError().isEmpty()) return DbError{session->setupError(), QString()};
+    tsql_ = std::move(session);
+    return DbStatus();
+}
+
 DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
     if (!db_) return DbError{QStringLiteral("数据库连接没有打开。"), sql};
-    const QByteArray utf8 = sql.toUtf8();
-    const char* tail = utf8.constData();
-    const char* const end = tail + utf8.size();
     StatementResult result;
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     timedOut_ = false;
     clock_.start();
+    const DbStatus s = tsql_ ? runTsql(sql, result) : runSqlite(sql.toUtf8(), sql, result);
+    clock_.invalidate();
+    if (!s) return s.error();
+    result.rowsAffected = sqlite3_total_changes64(db_) - changesBefore;
+    return result;
+}
+
+DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
+    const TsqlSession::Split split = tsql_->split(sql);
+    if (!split.error.isEmpty()) return DbError{split.error, sql};
+    // One statement at a time: each is bound to the tables as the ones before it left them.
+    for (const QString& statement : split.statements) {
+        const TsqlSession::Translation t = tsql_->translate(statement);
+        if (!t.error.isEmpty()) return DbError{t.error, sql};
+        if (t.statements.size() == 1) {
+            if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, result); !s) return s;
+            continue;
+        }
+        // Several SQLite statements stand for one T-SQL statement: all of them or none.
+        if (const DbStatus s = runPlain("SAVEPOINT tsql_statement"); !s) return s;
+        for (const QString& part : t.statements) {
+            if (const DbStatus s = runSqlite(part.toUtf8(), sql, result); !s) {
+                runPlain("ROLLBACK TO tsql_statement");
+                runPlain("RELEASE tsql_statement");
+                return s;
+            }
+        }
+        if (const DbStatus s = runPlain("RELEASE tsql_statement"); !s) return s;
+    }
+    return DbStatus();
+}
+
+DbStatus SqliteBackend::runSqlite(const QByteArray& utf8, const QString& shown, StatementResult& result) {
+    const char* tail = utf8.constData();
+    const char* const end = tail + utf8.size();
 
     while (tail < end) {
         sqlite3_stmt* stmt = nullptr;
         const char* next = nullptr;
-        if (sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next) != SQLITE_OK) {
-            DbError e = errorFor(sql);
-            clock_.invalidate();
-            return e;
-        }
+        if (sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next) != SQLITE_OK) return errorFor(shown);
         tail = next;
         if (!stmt) continue;  // blanks or a comment
 
@@ -209,9 +248,8 @@ DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
             rows.append(std::move(row));
         }
         if (rc != SQLITE_DONE) {
-            DbError e = errorFor(sql);
+            DbError e = errorFor(shown);
             sqlite3_finalize(stmt);
-            clock_.invalidate();
             return e;
         }
         sqlite3_finalize(stmt);
@@ -232,9 +270,7 @@ DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
             result.hasRows = true;
         }
     }
-    clock_.invalidate();
-    result.rowsAffected = sqlite3_total_changes64(db_) - changesBefore;
-    return result;
+    return DbStatus();
 }
 
 DbStatus SqliteBackend::runPlain(const char* sql) {

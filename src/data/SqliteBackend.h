@@ -7,10 +7,12 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class TsqlSession;
 
 // The embedded database: a SQLite file opened through SQLite's own interface, so that
 // opening never creates a file, values are read with their storage class and declared
 // column type (exact decimals), and a long statement can be stopped by the time-out.
+// Once it speaks T-SQL, every statement goes through the SQL Server stand-in first.
 class SqliteBackend : public Backend {
 public:
     ~SqliteBackend() override;
@@ -27,13 +29,18 @@ public:
 
     // The native handle, for registering functions on this connection.
     sqlite3* handle() const { return db_; }
+    // From now on statements are T-SQL: each is translated for SQLite before it runs.
+    DbStatus speakTsql();
 
 private:
     SqliteBackend() = default;
     DbError errorFor(const QString& sql) const;
     DbStatus runPlain(const char* sql);
+    DbStatus runSqlite(const QByteArray& utf8, const QString& shown, StatementResult& result);
+    DbStatus runTsql(const QString& sql, StatementResult& result);
     static int onProgress(void* self);
 
+    std::unique_ptr<TsqlSession> tsql_;  // ends before the handle closes
     sqlite3* db_ = nullptr;
     int timeoutMs_ = 0;
     QElapsedTimer clock_;

@@ -50,10 +50,10 @@ private Q_SLOTS:
         QFile f(script);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\xEF\xBB\xBF"  // a BOM, as Windows editors write
-                "create temp table t (a int)\r\nGO\r\n"
-                "insert into t values (1);\ninsert into t values (2)\n  go  \n"
-                "update t set a = a * 10\nGO\n"
-                "select sum(a) as total from t\n");
+                "create table #t (a int)\r\nGO\r\n"
+                "insert into #t values (1);\ninsert into #t values (2)\n  go  \n"
+                "update #t set a = a * 10\nGO\n"
+                "select sum(a) as total from #t\n");
         f.close();
         const Run r = cli({QStringLiteral("sql"), QStringLiteral("--db"), conn(), QStringLiteral("--file"), script});
         QCOMPARE(r.err, QString());

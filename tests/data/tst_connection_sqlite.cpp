@@ -149,8 +149,10 @@ private Q_SLOTS:
         o.commandTimeoutSeconds = 1;
         Connection cn;
         QVERIFY(cn.open(conn(), o).ok());
-        auto r = cn.query(QStringLiteral(
-            "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"));
+        // Three rows joined with themselves 25 times: far more work than a second allows.
+        QString sql = QStringLiteral("select count(*) as n from dept t0");
+        for (int i = 1; i <= 25; ++i) sql += QStringLiteral(" cross join dept t%1").arg(i);
+        auto r = cn.query(sql);
         QVERIFY(!r.ok());
         QVERIFY2(r.error().message.contains(QStringLiteral("超时")), qPrintable(r.error().message));
         QVERIFY(cn.query(QStringLiteral("select 1 as one"))->text(QStringLiteral("one")) == QStringLiteral("1"));

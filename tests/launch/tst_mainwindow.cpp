@@ -29,6 +29,12 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
+    // The summary page loads periods, tables and departments: a small payroll serves.
+    static QString payrollFixture() {
+        QFile f(TestPaths::fixture(QStringLiteral("summary.sql")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
 private:
     const QString unit_ = QStringLiteral("岱禾示范有限公司");
     const QString suite_ = QStringLiteral("〖岱禾工资管理系统V5.0〗");
@@ -87,10 +93,9 @@ private Q_SLOTS:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
         QCOMPARE(TestPaths::makeDatabase(QDir(programDir()).filePath(QStringLiteral("pay.db")),
-                                         QStringLiteral("create table oper_rec (op_name varchar(20), start_time "
-                                                        "varchar(14), stop_time varchar(14), error_des varchar(254));"
-                                                        "insert into oper_rec values ('管理员', '20261212080000', "
-                                                        "null, null);")),
+                                         payrollFixture() +
+                                             QStringLiteral("insert into oper_rec values ('管理员', '20261212080000', "
+                                                            "null, null);")),
                  QString());
         ctx_ = std::make_unique<RunContext>();
         prompt_ = std::make_unique<ScriptedPrompt>();

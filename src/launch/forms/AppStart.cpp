@@ -28,6 +28,7 @@ AppStart::Outcome AppStart::run() {
     services.settings = env_.settings;
     services.programDir = env_.programDir;
     services.showMenu = env_.showMenu;
+    services.startViewer = env_.startViewer;
     window_ = std::make_unique<frmReport>(services);
 
     if (const DbStatus loaded = window_->Form_Load(); !loaded) {

@@ -22,6 +22,8 @@ public:
         PromptService* prompt = nullptr;
         SettingsStore* settings = nullptr;
         std::function<bool(const QString&)> showMenu;
+        // Starts the report viewer on a set id; empty: the viewer beside the program.
+        std::function<bool(const QString& setId, QString* error)> startViewer;
     };
     enum class Outcome { Refused, Failed, Running };
 

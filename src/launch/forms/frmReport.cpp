@@ -3,6 +3,8 @@
 #include "Caption.h"
 #include "MainWindowLayout.h"
 #include "PayrollPictures.h"
+#include "ProgramLauncher.h"
+#include "SummaryPage.h"
 #include "RunContext.h"
 #include "RunLifecycle.h"
 #include "Twips.h"
@@ -13,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
@@ -55,8 +58,23 @@ DbStatus frmReport::Form_Load() {
     RunLifecycle::MarkRunning(ctx, services_.programDir, *services_.settings);
     captionsFollow_ = true;
 
-    // The lists of both pages are filled by their own classes as they arrive; the
-    // statistics mode list is fixed.
+    SummaryPage::Services page;
+    page.ctx = &ctx;
+    page.prompt = services_.prompt;
+    page.settings = services_.settings;
+    page.help = &help_;
+    page.programDir = services_.programDir;
+    const QString programDir = services_.programDir;
+    page.viewer = services_.startViewer ? services_.startViewer : [programDir](const QString& id, QString* error) {
+        return ProgramLauncher::startDetached(ProgramLauncher::programPath(programDir, QStringLiteral("yListViewer")),
+                                              {id}, true, error);
+    };
+    page.random = [] { return QRandomGenerator::global()->generateDouble(); };
+    page.closeMainWindow = [this] { close(); };
+    summary_ = std::make_unique<SummaryPage>(this, page);
+    if (const DbStatus s = summary_->load(); !s) return s;
+
+    // The statistics mode list is fixed.
     ui->cboGroupType->clear();
     ui->cboGroupType->addItems({QStringLiteral("职务"), QStringLiteral("职务+月份"), QStringLiteral("部门"),
                                 QStringLiteral("部门+月份")});

@@ -11,6 +11,7 @@
 class PromptService;
 class RunContext;
 class SettingsStore;
+class SummaryPage;
 class QKeyEvent;
 
 namespace Ui {
@@ -31,6 +32,8 @@ public:
         SettingsStore* settings = nullptr;
         QString programDir;
         std::function<bool(const QString&)> showMenu;  // the suite's menu, by handle text
+        // The report viewer on a set id; empty: the viewer beside the program.
+        std::function<bool(const QString& setId, QString* error)> startViewer;
     };
 
     static constexpr int kHelpContext = 20101;
@@ -48,6 +51,7 @@ public:
     void Form_Unload();
 
     const HelpViewer& help() const { return help_; }
+    SummaryPage* summaryPage() const { return summary_.get(); }
     double twipsPerPixel() const;
 
 public Q_SLOTS:
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<Ui::frmReport> ui;
     Services services_;
     HelpViewer help_;
+    std::unique_ptr<SummaryPage> summary_;
     bool captionsFollow_ = false;  // between MarkRunning and EndRun, as the caption hook
     bool ended_ = false;
 };

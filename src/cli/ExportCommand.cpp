@@ -1,0 +1,76 @@
+#include "ExportCommand.h"
+
+#include "CsvExport.h"
+#include "PdfExport.h"
+#include "ReportSetReader.h"
+#include "TextExport.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+namespace {
+
+constexpr const char* kUsage = "usage: paysum-cli export --dir DIR --set ID (--pdf FILE | --csv FILE | --text)";
+
+}  // namespace
+
+int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QString dir, setId, pdf, csv;
+    bool text = false;
+    int outputs = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString* target = a == QLatin1String("--dir")   ? &dir
+                          : a == QLatin1String("--set") ? &setId
+                          : a == QLatin1String("--pdf") ? &pdf
+                          : a == QLatin1String("--csv") ? &csv
+                                                        : nullptr;
+        if (target && i + 1 < args.size()) {
+            *target = args[++i];
+            if (target == &pdf || target == &csv) ++outputs;
+        } else if (a == QLatin1String("--text")) {
+            text = true;
+            ++outputs;
+        } else {
+            err << "unknown or incomplete option " << a << '\n' << kUsage << '\n';
+            return 1;
+        }
+    }
+    if (dir.isEmpty() || setId.isEmpty() || outputs != 1) {
+        err << kUsage << '\n';
+        return 1;
+    }
+
+    ReportSetReader reader(dir, setId);
+    reader.refresh();
+    switch (reader.state()) {
+        case ReportSetReader::State::Missing:
+            err << QStringLiteral("找不到报表 %1（报表文件夹 %2）").arg(setId, QDir::toNativeSeparators(dir)) << '\n';
+            return 1;
+        case ReportSetReader::State::Receiving:
+            err << QStringLiteral("报表 %1 还没有写完：没有结束标记 %2")
+                       .arg(setId, QDir::toNativeSeparators(reader.endPath()))
+                << '\n';
+            return 1;
+        case ReportSetReader::State::Failed:
+            err << reader.error() << '\n';
+            return 1;
+        case ReportSetReader::State::Complete:
+            break;
+    }
+
+    QString error;
+    if (text) {
+        out << TextExport::render(reader.pages());
+        return 0;
+    }
+    if (!csv.isEmpty()) {
+        if (CsvExport::writeFile(reader.pages(), csv, &error)) return 0;
+    } else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        error = QStringLiteral("导出 PDF 需要图形程序环境（QGuiApplication）");
+    } else if (PdfExport::writeFile(reader.pages(), pdf, &error) > 0) {
+        return 0;
+    }
+    err << error << '\n';
+    return 1;
+}

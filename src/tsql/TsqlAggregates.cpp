@@ -1,0 +1,129 @@
+#include "TsqlAggregates.h"
+
+#include "TsqlFixed.h"
+
+#include <QString>
+#include <cstdint>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kDynamic = -1;
+constexpr int kDynamicScale = 4;  // the scale a value-typed sum moves to when a fraction appears
+
+struct State {
+    qint64 total;   // whole numbers, or units at `scale`
+    qint64 count;   // values added (NULLs are skipped)
+    int scale;      // -1 while a value-typed sum has seen only whole numbers
+    bool started;
+};
+
+void fail(sqlite3_context* ctx, const QString& message) {
+    const QByteArray b = message.toUtf8();
+    sqlite3_result_error(ctx, b.constData(), b.size());
+}
+
+int declaredScale(sqlite3_context* ctx) { return int(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx))); }
+
+const char* typeName(int scale) { return scale == 4 ? "money" : scale >= 0 ? "numeric" : "bigint"; }
+
+// The value as units at `scale`; sets the error and returns false when it cannot be one.
+bool units(sqlite3_context* ctx, sqlite3_value* v, int scale, qint64* out) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            if (TsqlFixed::fromInteger(sqlite3_value_int64(v), scale, out)) return true;
+            break;
+        case SQLITE_FLOAT:
+            if (TsqlFixed::fromDouble(sqlite3_value_double(v), scale, out)) return true;
+            break;
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const TsqlFixed::Parse r = TsqlFixed::parse(p, sqlite3_value_bytes(v), scale,
+                                                        scale == 4 ? TsqlFixed::Rule::Money : TsqlFixed::Rule::Decimal, out);
+            if (r == TsqlFixed::Parse::Ok) return true;
+            if (r == TsqlFixed::Parse::Bad) {
+                fail(ctx, QStringLiteral("将 varchar 值 '%1' 转换成数据类型 %2 时失败。")
+                              .arg(QString::fromUtf8(p, sqlite3_value_bytes(v)).left(60), QLatin1String(typeName(scale))));
+                return false;
+            }
+            break;
+        }
+        default:
+            fail(ctx, QStringLiteral("操作数数据类型 varbinary 对于 sum 运算符无效。"));
+            return false;
+    }
+    fail(ctx, QStringLiteral("将表达式转换为数据类型 %1 时出现算术溢出错误。").arg(QLatin1String(typeName(scale))));
+    return false;
+}
+
+// Adds (sign 1) or takes away (sign -1, for a window's leaving row) one value.
+void apply(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) return;
+    auto* st = static_cast<State*>(sqlite3_aggregate_context(ctx, sizeof(State)));
+    if (!st) return sqlite3_result_error_nomem(ctx);
+    if (!st->started) {
+        st->started = true;
+        st->scale = declaredScale(ctx);
+    }
+    if (declaredScale(ctx) == kDynamic) {
+        const int type = sqlite3_value_type(v);
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+            return fail(ctx, QStringLiteral("操作数数据类型 varchar 对于 sum 运算符无效。"));
+        if (type == SQLITE_FLOAT && st->scale == kDynamic) {
+            qint64 moved;
+            if (!TsqlFixed::fromInteger(st->total, kDynamicScale, &moved))
+                return fail(ctx, QStringLiteral("将表达式转换为数据类型 numeric 时出现算术溢出错误。"));
+            st->total = moved;
+            st->scale = kDynamicScale;
+        }
+    }
+    qint64 u;
+    if (st->scale == kDynamic) {
+        u = sqlite3_value_int64(v);
+    } else if (!units(ctx, v, st->scale, &u)) {
+        return;
+    }
+    const bool over = sign > 0 ? qAddOverflow(st->total, u, &st->total) : qSubOverflow(st->total, u, &st->total);
+    if (over)
+        return fail(ctx, QStringLiteral("将表达式转换为数据类型 %1 时出现算术溢出错误。").arg(QLatin1String(typeName(st->scale))));
+    st->count += sign;
+}
+
+void step(sqlite3_context* ctx, int, sqlite3_value** argv) { apply(ctx, argv[0], 1); }
+void inverse(sqlite3_context* ctx, int, sqlite3_value** argv) { apply(ctx, argv[0], -1); }
+
+template <bool Average>
+void result(sqlite3_context* ctx) {
+    auto* st = static_cast<State*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || st->count <= 0) return sqlite3_result_null(ctx);  // the server's SUM of no rows is NULL
+    qint64 value = st->total;
+    if (Average) {
+        // Cut toward zero, as the server divides money and whole numbers.
+        value = st->total / st->count;
+    }
+    if (st->scale == kDynamic) return sqlite3_result_int64(ctx, value);
+    sqlite3_result_double(ctx, TsqlFixed::toDouble(value, st->scale));
+}
+
+template <bool Average>
+void final(sqlite3_context* ctx) {
+    result<Average>(ctx);
+}
+
+}  // namespace
+
+int TsqlAggregates::registerAll(sqlite3* db) {
+    const auto add = [db](const QByteArray& name, int scale, bool average) {
+        return sqlite3_create_window_function(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              reinterpret_cast<void*>(intptr_t(scale)), step,
+                                              average ? final<true> : final<false>,
+                                              average ? result<true> : result<false>, inverse, nullptr);
+    };
+    for (int scale = kDynamic; scale <= 9; ++scale) {
+        const QByteArray suffix = scale == kDynamic ? QByteArray() : "_" + QByteArray::number(scale);
+        int rc = add("tsql_sum" + suffix, scale, false);
+        if (rc == SQLITE_OK) rc = add("tsql_avg" + suffix, scale, true);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}

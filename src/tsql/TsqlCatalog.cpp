@@ -1,0 +1,69 @@
+#include "TsqlCatalog.h"
+
+#include "TsqlError.h"
+
+#include <sqlite3.h>
+
+TsqlCatalog::TsqlCatalog(sqlite3* db) : db_(db) {
+    sqlite3_prepare_v2(db_, "PRAGMA main.schema_version", -1, &mainVersion_, nullptr);
+    sqlite3_prepare_v2(db_, "PRAGMA temp.schema_version", -1, &tempVersion_, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1, ?2) ORDER BY cid", -1, &tableInfo_,
+                       nullptr);
+}
+
+TsqlCatalog::~TsqlCatalog() {
+    sqlite3_finalize(mainVersion_);
+    sqlite3_finalize(tempVersion_);
+    sqlite3_finalize(tableInfo_);
+}
+
+qint64 TsqlCatalog::readVersion(sqlite3_stmt* stmt) {
+    if (!stmt) return -1;
+    qint64 v = -1;
+    if (sqlite3_step(stmt) == SQLITE_ROW) v = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return v;
+}
+
+TsqlCatalog::Version TsqlCatalog::refresh() {
+    Version v;
+    v.main = readVersion(mainVersion_);
+    v.temp = readVersion(tempVersion_);
+    if (!(v == version_)) {
+        tables_.clear();
+        version_ = v;
+    }
+    return v;
+}
+
+bool TsqlCatalog::exists(const QString& table, bool temp) {
+    try {
+        return !columns(table, temp).isEmpty();
+    } catch (const TsqlError&) {
+        return false;
+    }
+}
+
+const QVector<TsqlCatalog::Column>& TsqlCatalog::columns(const QString& table, bool temp) {
+    const QString key = (temp ? QStringLiteral("temp.") : QStringLiteral("main.")) + table.toLower();
+    auto it = tables_.constFind(key);
+    if (it != tables_.constEnd()) return *it;
+
+    QVector<Column> cols;
+    if (tableInfo_) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(tableInfo_, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(tableInfo_, 2, temp ? "temp" : "main", -1, SQLITE_STATIC);
+        while (sqlite3_step(tableInfo_) == SQLITE_ROW) {
+            Column c;
+            c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tableInfo_, 0)));
+            c.declared = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tableInfo_, 1)));
+            c.type = TsqlType::fromDeclared(c.declared);
+            cols.append(c);
+        }
+        sqlite3_reset(tableInfo_);
+        sqlite3_clear_bindings(tableInfo_);
+    }
+    if (cols.isEmpty()) throw TsqlError(QStringLiteral("no such table: ") + table);
+    return *tables_.insert(key, cols);
+}

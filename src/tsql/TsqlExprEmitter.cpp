@@ -1,0 +1,683 @@
+#include "TsqlExprEmitter.h"
+
+#include "TsqlConversion.h"
+#include "TsqlError.h"
+#include "TsqlFixed.h"
+#include "TsqlQueryEmitter.h"
+#include "TsqlScope.h"
+#include "TsqlSelect.h"
+#include "TsqlSqlText.h"
+
+namespace {
+
+using K = TsqlType::Kind;
+using Purpose = TsqlConversion::Purpose;
+
+bool textual(const TsqlType& t) { return t.is(K::Text) || t.is(K::Unknown) || t.is(K::Null); }
+
+QString rtrimmed(QString s) {
+    while (!s.isEmpty() && s.back() == u' ') s.chop(1);
+    return s;
+}
+
+// The server ignores trailing blanks when it compares texts. A literal's own trailing
+// blanks are dropped here, so a plain comparison with a column still uses its index;
+// blanks stored in the column itself are compared as stored.
+void dropTrailingBlanks(TsqlEmitted& e) {
+    if (!e.stringLiteral) return;
+    const QString t = rtrimmed(e.literal);
+    if (t.size() == e.literal.size()) return;
+    e.literal = t;
+    e.sql = TsqlSqlText::text(t);
+}
+
+// Gives values that meet in a comparison (=, IN, BETWEEN, simple CASE) the type the server
+// compares them in: the highest numeric type when there is one, with texts converted to it.
+void align(const std::vector<TsqlEmitted*>& values) {
+    TsqlType target;
+    bool numeric = false;
+    for (const TsqlEmitted* v : values) {
+        if (!v->type.isNumeric()) continue;
+        target = numeric ? TsqlType::wider(target, v->type) : v->type;
+        numeric = true;
+    }
+    if (numeric) {
+        if (target.is(K::Decimal)) target = TsqlType::decimal(38, qMin(target.scale(), 18));
+        for (TsqlEmitted* v : values) {
+            if (!v->type.is(K::Text)) continue;
+            v->sql = TsqlConversion::convert(*v, target, Purpose::Implicit);
+            v->type = target;
+            v->stringLiteral = false;
+        }
+        return;
+    }
+    for (TsqlEmitted* v : values)
+        if (textual(v->type)) dropTrailingBlanks(*v);
+}
+
+bool nonzeroLiteral(const TsqlEmitted& e) { return e.numberLiteral && e.literal.toDouble() != 0.0; }
+
+QString operatorName(const QString& op) {
+    if (op == QLatin1String("+")) return QStringLiteral("add");
+    if (op == QLatin1String("-")) return QStringLiteral("subtract");
+    if (op == QLatin1String("*")) return QStringLiteral("multiply");
+    if (op == QLatin1String("/")) return QStringLiteral("divide");
+    return QStringLiteral("modulo");
+}
+
+int operatorCode(const QString& op) {
+    static const QString ops = QStringLiteral("+-*/%");
+    return int(ops.indexOf(op));
+}
+
+TsqlType asDecimal(const TsqlType& t) {
+    if (t.is(K::Int)) return TsqlType::decimal(t.big() ? 19 : 10, 0);
+    if (t.is(K::Money)) return TsqlType::decimal(19, 4);
+    return t;
+}
+
+// The server's result precision and scale for decimal arithmetic, kept within 38 digits.
+TsqlType decimalResult(const QString& op, const TsqlType& x, const TsqlType& y) {
+    const TsqlType a = asDecimal(x), b = asDecimal(y);
+    const int p1 = a.precision(), s1 = a.scale(), p2 = b.precision(), s2 = b.scale();
+    int p, s;
+    if (op == QLatin1String("*")) {
+        p = p1 + p2 + 1;
+        s = s1 + s2;
+    } else if (op == QLatin1String("/")) {
+        s = qMax(6, s1 + p2 + 1);
+        p = p1 - s1 + s2 + s;
+    } else {
+        s = qMax(s1, s2);
+        p = qMax(p1 - s1, p2 - s2) + s + 1;
+    }
+    if (p > 38) {
+        s = qMax(qMin(s, 6), s - (p - 38));
+        p = 38;
+    }
+    return TsqlType::decimal(p, s);
+}
+
+int textLength(const TsqlEmitted& e) { return e.type.is(K::Text) ? e.type.length() : -1; }
+
+// The bounds of every text that LIKE 'prefix%' can match without regard to ASCII letter case:
+// from the prefix in upper case up to (not including) the lower-case prefix with its last
+// character moved one up. False when the bound cannot be written.
+bool likeBounds(const QString& pattern, QString* low, QString* high) {
+    QString prefix;
+    for (const QChar ch : pattern) {
+        if (ch == u'%' || ch == u'_' || ch == u'[') break;
+        prefix += ch;
+    }
+    if (prefix.isEmpty()) return false;
+    QString upper = prefix, lower = prefix;
+    for (int i = 0; i < prefix.size(); ++i) {
+        const ushort u = prefix[i].unicode();
+        if (u >= 'a' && u <= 'z') upper[i] = QChar(u - 32);
+        if (u >= 'A' && u <= 'Z') lower[i] = QChar(u + 32);
+    }
+    const ushort last = lower.back().unicode();
+    if (QChar::isSurrogate(last) || QChar::isSurrogate(last + 1) || last == 0xFFFF) return false;
+    lower.back() = QChar(ushort(last + 1));
+    *low = upper;
+    *high = lower;
+    return true;
+}
+
+}  // namespace
+
+bool TsqlExprEmitter::isAggregate(const TsqlExpr& e) {
+    if (e.kind != TsqlExpr::Kind::Function) return false;
+    const QString& n = e.text;
+    return n == QLatin1String("COUNT") || n == QLatin1String("COUNT_BIG") || n == QLatin1String("SUM") ||
+           n == QLatin1String("AVG") || n == QLatin1String("MIN") || n == QLatin1String("MAX");
+}
+
+bool TsqlExprEmitter::containsAggregate(const TsqlExpr& e) {
+    if (isAggregate(e)) return true;
+    for (const TsqlExpr& a : e.args)
+        if (containsAggregate(a)) return true;
+    return false;
+}
+
+TsqlEmitted TsqlExprEmitter::value(const TsqlExpr& e, const Context& c) {
+    TsqlEmitted r = any(e, c);
+    if (r.type.is(K::Bool)) throw TsqlError(QStringLiteral("在应使用值的上下文中指定了条件表达式。"));
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::condition(const TsqlExpr& e, const Context& c) {
+    TsqlEmitted r = any(e, c);
+    if (!r.type.is(K::Bool))
+        throw TsqlError(QStringLiteral("在应使用条件的上下文中指定了非布尔类型的表达式%1。")
+                            .arg(c.clause.isEmpty() ? QString() : QStringLiteral("（%1）").arg(c.clause)));
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::any(const TsqlExpr& e, const Context& c) {
+    switch (e.kind) {
+        case TsqlExpr::Kind::Column: return column(e, c);
+        case TsqlExpr::Kind::String:
+        case TsqlExpr::Kind::Integer:
+        case TsqlExpr::Kind::Decimal:
+        case TsqlExpr::Kind::Float:
+        case TsqlExpr::Kind::Money:
+        case TsqlExpr::Kind::Null: return literal(e);
+        case TsqlExpr::Kind::Star: throw TsqlError(QStringLiteral("'*' 附近有语法错误。"));
+        case TsqlExpr::Kind::Negate: return negate(e, c);
+        case TsqlExpr::Kind::Arith: return arith(e, c);
+        case TsqlExpr::Kind::Compare: return compare(e, c);
+        case TsqlExpr::Kind::And:
+        case TsqlExpr::Kind::Or: {
+            const TsqlEmitted a = condition(e.args[0], c);
+            const TsqlEmitted b = condition(e.args[1], c);
+            TsqlEmitted r;
+            r.type = TsqlType::boolean();
+            r.sql = QLatin1Char('(') + a.sql + (e.kind == TsqlExpr::Kind::And ? QStringLiteral(" AND ")
+                                                                               : QStringLiteral(" OR ")) +
+                    b.sql + QLatin1Char(')');
+            return r;
+        }
+        case TsqlExpr::Kind::Not: {
+            TsqlEmitted r;
+            r.type = TsqlType::boolean();
+            r.sql = QStringLiteral("(NOT ") + condition(e.args[0], c).sql + QLatin1Char(')');
+            return r;
+        }
+        case TsqlExpr::Kind::IsNull: {
+            TsqlEmitted r;
+            r.type = TsqlType::boolean();
+            r.sql = QLatin1Char('(') + value(e.args[0], c).sql +
+                    (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+            return r;
+        }
+        case TsqlExpr::Kind::Like: return like(e, c);
+        case TsqlExpr::Kind::InList: return inList(e, c);
+        case TsqlExpr::Kind::InQuery: return inQuery(e, c);
+        case TsqlExpr::Kind::Between: return between(e, c);
+        case TsqlExpr::Kind::Exists:
+        case TsqlExpr::Kind::Scalar: return subquery(e, c);
+        case TsqlExpr::Kind::Case: return caseExpr(e, c);
+        case TsqlExpr::Kind::Cast: {
+            const TsqlEmitted v = value(e.args[0], c);
+            TsqlEmitted r;
+            r.type = e.castType;
+            r.sql = TsqlConversion::convert(v, e.castType, Purpose::Cast);
+            return r;
+        }
+        case TsqlExpr::Kind::Function: return isAggregate(e) ? aggregate(e, c) : function(e, c);
+    }
+    throw TsqlError(QStringLiteral("不支持的语法。"));
+}
+
+TsqlEmitted TsqlExprEmitter::column(const TsqlExpr& e, const Context& c) {
+    if (!c.scope)
+        throw TsqlError(QStringLiteral("no such column: ") +
+                        (e.qualifier.isEmpty() ? e.text : e.qualifier + QLatin1Char('.') + e.text));
+    const TsqlScope::Hit hit = c.scope->resolve(e.qualifier, e.text);
+    TsqlEmitted r;
+    r.sql = TsqlSqlText::name(hit.source->alias) + QLatin1Char('.') + TsqlSqlText::name(hit.column->name);
+    r.type = hit.column->type;
+    r.name = e.text;
+    r.declared = hit.column->declared;
+    r.column = !hit.outer;
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::literal(const TsqlExpr& e) {
+    TsqlEmitted r;
+    switch (e.kind) {
+        case TsqlExpr::Kind::String:
+            r.sql = TsqlSqlText::text(e.text);
+            r.type = TsqlType::text(qMax(1, TsqlConversion::storedLength(e.text, e.national)), e.national);
+            r.stringLiteral = true;
+            r.literal = e.text;
+            return r;
+        case TsqlExpr::Kind::Integer: {
+            bool ok = false;
+            const qint64 v = e.text.toLongLong(&ok);
+            r.sql = e.text;
+            if (!ok)
+                r.type = TsqlType::decimal(qMin(38, int(e.text.size())), 0);
+            else
+                r.type = TsqlType::integer(v > 2147483647LL);
+            r.numberLiteral = true;
+            r.literal = e.text;
+            return r;
+        }
+        case TsqlExpr::Kind::Decimal:
+        case TsqlExpr::Kind::Money: {
+            QString t = e.text;
+            if (t.startsWith(QLatin1Char('.'))) t.prepend(QLatin1Char('0'));
+            if (t.endsWith(QLatin1Char('.'))) t.append(QLatin1Char('0'));
+            if (!t.contains(QLatin1Char('.'))) t.append(QLatin1String(".0"));  // money reads back as money
+            r.sql = t;
+            if (e.kind == TsqlExpr::Kind::Money) {
+                // A money literal holds four decimals, rounded, like any money value.
+                qint64 units = 0;
+                const QByteArray digits = t.toLatin1();
+                if (TsqlFixed::parse(digits.constData(), digits.size(), 4, TsqlFixed::Rule::Decimal, &units) !=
+                    TsqlFixed::Parse::Ok)
+                    throw TsqlError(QStringLiteral("将表达式转换为数据类型 money 时出现算术溢出错误。"));
+                t = QString::fromLatin1(TsqlFixed::format(units, 4, 4));
+                r.sql = t;
+                r.type = TsqlType::money();
+            } else {
+                const int point = int(e.text.indexOf(QLatin1Char('.')));
+                const int scale = int(e.text.size()) - point - 1;
+                QString whole = e.text.left(point);
+                while (whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+                r.type = TsqlType::decimal(qMax(1, int(whole.size()) + scale), scale);
+            }
+            r.numberLiteral = true;
+            r.literal = t;
+            return r;
+        }
+        case TsqlExpr::Kind::Float:
+            r.sql = e.text;
+            r.type = TsqlType::floating();
+            r.numberLiteral = true;
+            r.literal = e.text;
+            return r;
+        default:
+            r.sql = QStringLiteral("NULL");
+            r.type = TsqlType::null();
+            return r;
+    }
+}
+
+TsqlEmitted TsqlExprEmitter::negate(const TsqlExpr& e, const Context& c) {
+    TsqlEmitted v = value(e.args[0], c);
+    if (v.type.is(K::Text) || v.type.is(K::Other))
+        throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。")
+                            .arg(v.type.name(), e.op == QLatin1String("-") ? QStringLiteral("minus")
+                                                                            : QStringLiteral("plus")));
+    if (e.op == QLatin1String("+")) return v;
+    TsqlEmitted r;
+    r.type = v.type;
+    if (v.type.is(K::Money))
+        r.sql = QStringLiteral("tsql_msub(0, %1)").arg(v.sql);
+    else if (v.type.is(K::Unknown))
+        r.sql = QStringLiteral("tsql_arith(1, 0, %1)").arg(v.sql);
+    else
+        r.sql = QStringLiteral("(-") + v.sql + QLatin1Char(')');
+    if (v.numberLiteral) {
+        r.numberLiteral = true;
+        r.literal = QLatin1Char('-') + v.literal;
+    }
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::arith(const TsqlExpr& e, const Context& c) {
+    TsqlEmitted a = value(e.args[0], c);
+    TsqlEmitted b = value(e.args[1], c);
+    const QString& op = e.op;
+    TsqlEmitted r;
+    if (a.type.is(K::Other) || b.type.is(K::Other))
+        throw TsqlError(QStringLiteral("不支持的语法：%1 类型的 %2 运算")
+                            .arg(a.type.is(K::Other) ? a.type.name() : b.type.name(), op));
+    if (a.type.is(K::Null) || b.type.is(K::Null)) {
+        const TsqlType& other = a.type.is(K::Null) ? b.type : a.type;
+        r.type = other.is(K::Null) ? TsqlType::integer() : other;
+        r.sql = QStringLiteral("NULL");
+        return r;
+    }
+    if (a.type.is(K::Unknown) || b.type.is(K::Unknown)) {
+        // Only the values can tell whether this joins texts or adds numbers.
+        r.type = TsqlType::unknown();
+        r.sql = QStringLiteral("tsql_arith(%1, %2, %3)").arg(operatorCode(op)).arg(a.sql, b.sql);
+        return r;
+    }
+    if (a.type.is(K::Text) && b.type.is(K::Text)) {
+        if (op != QLatin1String("+"))
+            throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。").arg(a.type.name(), operatorName(op)));
+        const int la = textLength(a), lb = textLength(b);
+        r.type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMin(8000, la + lb), a.type.national() || b.type.national());
+        r.sql = QLatin1Char('(') + a.sql + QStringLiteral(" || ") + b.sql + QLatin1Char(')');
+        return r;
+    }
+    // Text meeting a number is read as that number; text that is not one fails at run time.
+    if (a.type.is(K::Text)) {
+        a.sql = TsqlConversion::convert(a, b.type, Purpose::Implicit);
+        a.type = b.type;
+        a.stringLiteral = false;
+    } else if (b.type.is(K::Text)) {
+        b.sql = TsqlConversion::convert(b, a.type, Purpose::Implicit);
+        b.type = a.type;
+        b.stringLiteral = false;
+    }
+
+    const TsqlType t = TsqlType::wider(a.type, b.type);
+    const bool division = op == QLatin1String("/") || op == QLatin1String("%");
+    switch (t.kind()) {
+        case K::Money: {
+            if (op == QLatin1String("%")) throw TsqlError(QStringLiteral("不支持的语法：money 的取模运算"));
+            static const char* const names[] = {"madd", "msub", "mmul", "mdiv"};
+            r.type = TsqlType::money();
+            r.sql = QStringLiteral("tsql_%1(%2, %3)")
+                        .arg(QLatin1String(names[operatorCode(op)]))
+                        .arg(a.sql, b.sql);
+            return r;
+        }
+        case K::Decimal:
+            r.type = decimalResult(op, a.type, b.type);
+            if (op != QLatin1String("/") && op != QLatin1String("%")) {
+                // Exact at the result's scale, as the server computes decimals.
+                static const char* const names[] = {"dadd", "dsub", "dmul"};
+                r.sql = QStringLiteral("tsql_%1(%2, %3, %4)")
+                            .arg(QLatin1String(names[operatorCode(op)]))
+                            .arg(a.sql, b.sql)
+                            .arg(qMin(r.type.scale(), 9));
+                return r;
+            }
+            r.sql = op == QLatin1String("/") ? QStringLiteral("tsql_div(%1, %2, 1)").arg(a.sql, b.sql)
+                                              : QStringLiteral("tsql_mod(%1, %2)").arg(a.sql, b.sql);
+            return r;
+        case K::Float:
+            r.type = t;
+            if (op == QLatin1String("/"))
+                r.sql = QStringLiteral("tsql_div(%1, %2, 1)").arg(a.sql, b.sql);
+            else if (op == QLatin1String("%"))
+                r.sql = QStringLiteral("tsql_mod(%1, %2)").arg(a.sql, b.sql);
+            else
+                r.sql = QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
+            return r;
+        default:
+            r.type = t;
+            if (division && !nonzeroLiteral(b))
+                r.sql = QStringLiteral("tsql_%1(%2, %3%4)")
+                            .arg(op == QLatin1String("/") ? QStringLiteral("div") : QStringLiteral("mod"))
+                            .arg(a.sql, b.sql)
+                            .arg(op == QLatin1String("/") ? QStringLiteral(", 0") : QString());
+            else
+                r.sql = QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
+            return r;
+    }
+}
+
+TsqlEmitted TsqlExprEmitter::compare(const TsqlExpr& e, const Context& c) {
+    TsqlEmitted a = value(e.args[0], c);
+    TsqlEmitted b = value(e.args[1], c);
+    align({&a, &b});
+    TsqlEmitted r;
+    r.type = TsqlType::boolean();
+    r.sql = QLatin1Char('(') + a.sql + QLatin1Char(' ') + e.op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::like(const TsqlExpr& e, const Context& c) {
+    const TsqlEmitted v = value(e.args[0], c);
+    const TsqlEmitted p = value(e.args[1], c);
+    const QString vs = TsqlConversion::toText(v);
+    const QString ps = TsqlConversion::toText(p);
+    QString sql;
+    if (e.args.size() > 2) {
+        sql = QStringLiteral("tsql_like(%1, %2, %3)").arg(ps, vs, TsqlConversion::toText(value(e.args[2], c)));
+    } else if (p.stringLiteral && !p.literal.contains(QLatin1Char('['))) {
+        // Without [..] classes SQLite's own LIKE means the same: %, _, ASCII letters in either case.
+        sql = QLatin1Char('(') + vs + QStringLiteral(" LIKE ") + ps + QLatin1Char(')');
+    } else {
+        sql = QStringLiteral("tsql_like(%1, %2)").arg(ps, vs);
+    }
+    QString low, high;
+    if (!e.negated && e.args.size() == 2 && v.column && v.type.is(K::Text) && p.stringLiteral &&
+        likeBounds(p.literal, &low, &high)) {
+        // A range on the column lets an index narrow the rows before the pattern is tried.
+        sql = QStringLiteral("(%1 >= %2 AND %1 < %3 AND %4)")
+                  .arg(v.sql, TsqlSqlText::text(low), TsqlSqlText::text(high), sql);
+    }
+    TsqlEmitted r;
+    r.type = TsqlType::boolean();
+    r.sql = e.negated ? QStringLiteral("(NOT ") + sql + QLatin1Char(')') : sql;
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::inList(const TsqlExpr& e, const Context& c) {
+    std::vector<TsqlEmitted> values;
+    values.reserve(e.args.size());
+    for (const TsqlExpr& a : e.args) values.push_back(value(a, c));
+    std::vector<TsqlEmitted*> all;
+    for (TsqlEmitted& v : values) all.push_back(&v);
+    align(all);
+    QStringList items;
+    for (size_t i = 1; i < values.size(); ++i) items << values[i].sql;
+    TsqlEmitted r;
+    r.type = TsqlType::boolean();
+    r.sql = QLatin1Char('(') + values[0].sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+            items.join(QStringLiteral(", ")) + QStringLiteral("))");
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::inQuery(const TsqlExpr& e, const Context& c) {
+    if (c.inAggregate) throw TsqlError(QStringLiteral("不能对包含聚合或子查询的表达式执行聚合函数。"));
+    TsqlEmitted v = value(e.args[0], c);
+    TsqlQueryEmitter::Query q = queries_.select(*e.query, c.scope, true);
+    if (q.columns.size() != 1)
+        throw TsqlError(QStringLiteral("当没有用 EXISTS 引入子查询时，在选择列表中只能指定一个表达式。"));
+    const TsqlType inner = q.columns[0].type;
+    if (v.type.is(K::Text) && inner.isNumeric()) {
+        v.sql = TsqlConversion::convert(v, inner, Purpose::Implicit);
+    } else if (v.type.isNumeric() && inner.is(K::Text)) {
+        const QVector<TsqlType> target{v.type};
+        q = queries_.select(*e.query, c.scope, true, &target, Purpose::Implicit);
+    }
+    TsqlEmitted r;
+    r.type = TsqlType::boolean();
+    r.sql = QLatin1Char('(') + v.sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + q.sql +
+            QStringLiteral("))");
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::between(const TsqlExpr& e, const Context& c) {
+    TsqlEmitted v = value(e.args[0], c);
+    TsqlEmitted lo = value(e.args[1], c);
+    TsqlEmitted hi = value(e.args[2], c);
+    align({&v, &lo, &hi});
+    TsqlEmitted r;
+    r.type = TsqlType::boolean();
+    r.sql = QLatin1Char('(') + v.sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+            lo.sql + QStringLiteral(" AND ") + hi.sql + QLatin1Char(')');
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::subquery(const TsqlExpr& e, const Context& c) {
+    if (c.inAggregate) throw TsqlError(QStringLiteral("不能对包含聚合或子查询的表达式执行聚合函数。"));
+    const TsqlQueryEmitter::Query q = queries_.select(*e.query, c.scope, true);
+    TsqlEmitted r;
+    if (e.kind == TsqlExpr::Kind::Exists) {
+        r.type = TsqlType::boolean();
+        r.sql = QStringLiteral("(EXISTS (") + q.sql + QStringLiteral("))");
+        return r;
+    }
+    if (q.columns.size() != 1)
+        throw TsqlError(QStringLiteral("当没有用 EXISTS 引入子查询时，在选择列表中只能指定一个表达式。"));
+    r.type = q.columns[0].type;
+    r.sql = QLatin1Char('(') + q.sql + QLatin1Char(')');
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
+    const size_t first = e.hasOperand ? 1 : 0;
+    const size_t pairEnd = e.args.size() - (e.hasElse ? 1 : 0);
+
+    // WHEN parts: values compared with the operand, or search conditions.
+    std::vector<TsqlEmitted> whens;
+    TsqlEmitted operand;
+    if (e.hasOperand) {
+        operand = value(e.args[0], c);
+        for (size_t i = first; i < pairEnd; i += 2) whens.push_back(value(e.args[i], c));
+        std::vector<TsqlEmitted*> all{&operand};
+        for (TsqlEmitted& w : whens) all.push_back(&w);
+        align(all);
+    } else {
+        for (size_t i = first; i < pairEnd; i += 2) whens.push_back(condition(e.args[i], c));
+    }
+
+    // Results: the server gives the CASE the highest type among them.
+    std::vector<TsqlEmitted> results;
+    for (size_t i = first + 1; i < pairEnd; i += 2) results.push_back(value(e.args[i], c));
+    if (e.hasElse) results.push_back(value(e.args.back(), c));
+    TsqlType type = TsqlType::null();
+    bool unknown = false;
+    for (const TsqlEmitted& r : results) {
+        const TsqlType& t = r.type;
+        if (t.is(K::Null)) continue;
+        if (t.is(K::Unknown)) unknown = true;
+        if (type.is(K::Null)) {
+            type = t;
+        } else if (t.isNumeric() || type.isNumeric()) {
+            if (!t.isNumeric()) continue;
+            type = type.isNumeric() ? TsqlType::wider(type, t) : t;
+        } else if (t.is(K::Text) && type.is(K::Text)) {
+            const int la = type.length(), lb = t.length();
+            type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMax(la, lb), type.national() || t.national());
+        }
+    }
+    if (unknown) type = TsqlType::unknown();
+    if (type.isNumeric())
+        for (TsqlEmitted& r : results)
+            if (r.type.is(K::Text)) r.sql = TsqlConversion::convert(r, type, Purpose::Implicit);
+
+    QString sql = QStringLiteral("CASE");
+    if (e.hasOperand) sql += QLatin1Char(' ') + operand.sql;
+    for (size_t i = 0; i < whens.size(); ++i) sql += QStringLiteral(" WHEN ") + whens[i].sql + QStringLiteral(" THEN ") + results[i].sql;
+    if (e.hasElse) sql += QStringLiteral(" ELSE ") + results.back().sql;
+    sql += QStringLiteral(" END");
+    TsqlEmitted r;
+    r.type = type;
+    r.sql = sql;
+    return r;
+}
+
+TsqlEmitted TsqlExprEmitter::function(const TsqlExpr& e, const Context& c) {
+    const QString& n = e.text;
+    const auto need = [&](size_t count) {
+        if (e.args.size() != count) throw TsqlError(QStringLiteral("%1 函数需要 %2 个参数。").arg(n).arg(count));
+        if (e.distinct) throw TsqlError(QStringLiteral("关键字 'DISTINCT' 附近有语法错误。"));
+    };
+    const auto asText = [](const TsqlEmitted& v) {
+        return v.type.is(K::Text) ? v.type : TsqlType::text(-1, false);
+    };
+    TsqlEmitted r;
+    if (n == QLatin1String("LEFT") || n == QLatin1String("RIGHT")) {
+        need(2);
+        const TsqlEmitted s = value(e.args[0], c);
+        const TsqlEmitted k = value(e.args[1], c);
+        r.sql = QStringLiteral("\"%1\"(%2, %3)")
+                    .arg(n.toLower(), TsqlConversion::toText(s),
+                         TsqlConversion::convert(k, TsqlType::integer(), Purpose::Implicit));
+        int len = textLength(s);
+        if (k.numberLiteral) len = len < 0 ? int(k.literal.toInt()) : qMin(len, int(k.literal.toInt()));
+        r.type = TsqlType::text(len < 0 ? -1 : qMax(1, len), asText(s).national());
+        return r;
+    }
+    if (n == QLatin1String("LTRIM") || n == QLatin1String("RTRIM")) {
+        need(1);
+        const TsqlEmitted s = value(e.args[0], c);
+        r.sql = n.toLower() + QLatin1Char('(') + TsqlConversion::toText(s) + QLatin1Char(')');
+        r.type = asText(s);
+        return r;
+    }
+    if (n == QLatin1String("LEN")) {
+        need(1);
+        const TsqlEmitted s = value(e.args[0], c);
+        r.sql = QStringLiteral("length(rtrim(%1))").arg(TsqlConversion::toText(s));
+        r.type = TsqlType::integer();
+        return r;
+    }
+    if (n == QLatin1String("SUBSTRING")) {
+        need(3);
+        const TsqlEmitted s = value(e.args[0], c);
+        const TsqlEmitted from = value(e.args[1], c);
+        const TsqlEmitted count = value(e.args[2], c);
+        r.sql = QStringLiteral("tsql_substring(%1, %2, %3)")
+                    .arg(TsqlConversion::toText(s),
+                         TsqlConversion::convert(from, TsqlType::integer(), Purpose::Implicit),
+                         TsqlConversion::convert(count, TsqlType::integer(), Purpose::Implicit));
+        r.type = TsqlType::text(count.numberLiteral ? qMax(1, count.literal.toInt()) : textLength(s),
+                                asText(s).national());
+        return r;
+    }
+    if (n == QLatin1String("UPPER") || n == QLatin1String("LOWER")) {
+        need(1);
+        const TsqlEmitted s = value(e.args[0], c);
+        r.sql = QStringLiteral("tsql_%1(%2)").arg(n.toLower(), TsqlConversion::toText(s));
+        r.type = asText(s);
+        return r;
+    }
+    if (n == QLatin1String("ISNULL")) {
+        need(2);
+        const TsqlEmitted a = value(e.args[0], c);
+        const TsqlEmitted b = value(e.args[1], c);
+        r.type = a.type.is(K::Null) ? b.type : a.type;
+        r.sql = QStringLiteral("ifnull(%1, %2)").arg(a.sql, TsqlConversion::convert(b, r.type, Purpose::Cast));
+        return r;
+    }
+    throw TsqlError(QStringLiteral("不支持的函数：") + n);
+}
+
+TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
+    const QString& n = e.text;
+    if (c.inAggregate) throw TsqlError(QStringLiteral("不能对包含聚合或子查询的表达式执行聚合函数。"));
+    if (!c.aggregates)
+        throw TsqlError(QStringLiteral("聚合不应出现在 %1 中。").arg(c.clause.isEmpty() ? QStringLiteral("此处") : c.clause));
+    if (e.args.size() != 1) throw TsqlError(QStringLiteral("%1 函数需要 1 个参数。").arg(n));
+    const QString distinct = e.distinct ? QStringLiteral("DISTINCT ") : QString();
+    TsqlEmitted r;
+    if (n.startsWith(QLatin1String("COUNT"))) {
+        r.type = TsqlType::integer(n == QLatin1String("COUNT_BIG"));
+        if (e.args[0].kind == TsqlExpr::Kind::Star) {
+            r.sql = QStringLiteral("count(*)");
+            return r;
+        }
+    }
+    Context inner = c;
+    inner.inAggregate = true;
+    const TsqlEmitted v = value(e.args[0], inner);
+    if (n.startsWith(QLatin1String("COUNT"))) {
+        r.sql = QStringLiteral("count(") + distinct + v.sql + QLatin1Char(')');
+        return r;
+    }
+    if (n == QLatin1String("MIN") || n == QLatin1String("MAX")) {
+        r.type = v.type;
+        r.sql = n.toLower() + QLatin1Char('(') + distinct + v.sql + QLatin1Char(')');
+        return r;
+    }
+
+    // SUM and AVG: whole numbers stay whole; money and decimals are summed as exact counts
+    // of their smallest unit, never as binary fractions.
+    const bool sum = n == QLatin1String("SUM");
+    if (v.type.is(K::Text) || v.type.is(K::Other) || v.type.is(K::Null))
+        throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。")
+                            .arg(v.type.is(K::Null) ? QStringLiteral("void type") : v.type.name(), n.toLower()));
+    switch (v.type.kind()) {
+        case K::Int:
+            r.type = v.type;
+            r.sql = sum ? QStringLiteral("sum(") + distinct + v.sql + QLatin1Char(')')
+                        : QStringLiteral("tsql_div(sum(%1%2), count(%1%2), 0)").arg(distinct, v.sql);
+            return r;
+        case K::Float:
+            r.type = v.type;
+            r.sql = (sum ? QStringLiteral("sum(") : QStringLiteral("avg(")) + distinct + v.sql + QLatin1Char(')');
+            return r;
+        case K::Money:
+            r.type = v.type;
+            r.sql = QStringLiteral("tsql_%1_4(%2%3)").arg(sum ? QStringLiteral("sum") : QStringLiteral("avg"),
+                                                          distinct, v.sql);
+            return r;
+        case K::Decimal: {
+            const int scale = sum ? qMin(v.type.scale(), 9) : qMin(qMax(v.type.scale(), 6), 9);
+            r.type = TsqlType::decimal(38, scale);
+            r.sql = QStringLiteral("tsql_%1_%2(%3%4)")
+                        .arg(sum ? QStringLiteral("sum") : QStringLiteral("avg"))
+                        .arg(scale)
+                        .arg(distinct, v.sql);
+            return r;
+        }
+        default:
+            r.type = TsqlType::unknown();
+            r.sql = QStringLiteral("tsql_%1(%2%3)").arg(sum ? QStringLiteral("sum") : QStringLiteral("avg"),
+                                                        distinct, v.sql);
+            return r;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "TsqlEmitted.h"
+#include "TsqlExpr.h"
+
+class TsqlQueryEmitter;
+class TsqlScope;
+
+// Binds one expression's names to the tables in scope, types it as SQL Server does and
+// writes it for SQLite: "+" joins two texts and adds numbers, text meeting a number is
+// converted (failing when it is none), money goes through the exact runtime functions.
+// Subqueries are the query emitter's work.
+class TsqlExprEmitter {
+public:
+    struct Context {
+        const TsqlScope* scope = nullptr;
+        bool aggregates = false;   // aggregate functions may appear here
+        bool inAggregate = false;  // inside an aggregate's argument
+        QString clause;            // where the expression stands, for messages
+    };
+
+    explicit TsqlExprEmitter(TsqlQueryEmitter& queries) : queries_(queries) {}
+
+    // A value; a search condition here is an error.
+    TsqlEmitted value(const TsqlExpr& e, const Context& c);
+    // A search condition; a plain value here is an error.
+    TsqlEmitted condition(const TsqlExpr& e, const Context& c);
+    // Either of the two, as the expression is.
+    TsqlEmitted any(const TsqlExpr& e, const Context& c);
+
+    static bool isAggregate(const TsqlExpr& e);
+    static bool containsAggregate(const TsqlExpr& e);
+
+private:
+    TsqlEmitted column(const TsqlExpr& e, const Context& c);
+    TsqlEmitted literal(const TsqlExpr& e);
+    TsqlEmitted negate(const TsqlExpr& e, const Context& c);
+    TsqlEmitted arith(const TsqlExpr& e, const Context& c);
+    TsqlEmitted compare(const TsqlExpr& e, const Context& c);
+    TsqlEmitted like(const TsqlExpr& e, const Context& c);
+    TsqlEmitted inList(const TsqlExpr& e, const Context& c);
+    TsqlEmitted inQuery(const TsqlExpr& e, const Context& c);
+    TsqlEmitted between(const TsqlExpr& e, const Context& c);
+    TsqlEmitted subquery(const TsqlExpr& e, const Context& c);
+    TsqlEmitted caseExpr(const TsqlExpr& e, const Context& c);
+    TsqlEmitted function(const TsqlExpr& e, const Context& c);
+    TsqlEmitted aggregate(const TsqlExpr& e, const Context& c);
+
+    TsqlQueryEmitter& queries_;
+};

@@ -1,0 +1,542 @@
+#include "TsqlFunctions.h"
+
+#include "TsqlFixed.h"
+#include "TsqlLikePattern.h"
+
+#include <QList>
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kMoneyScale = 4;
+
+void fail(sqlite3_context* ctx, const QString& message) {
+    const QByteArray b = message.toUtf8();
+    sqlite3_result_error(ctx, b.constData(), b.size());
+}
+
+QString textOf(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const QString s = QString::fromUtf8(p, sqlite3_value_bytes(v));
+    return s.size() > 60 ? s.left(60) + QStringLiteral("...") : s;
+}
+
+void conversionFailed(sqlite3_context* ctx, sqlite3_value* v, const char* type) {
+    fail(ctx, QStringLiteral("将 varchar 值 '%1' 转换成数据类型 %2 时失败。").arg(textOf(v), QLatin1String(type)));
+}
+
+void overflow(sqlite3_context* ctx, const char* type) {
+    fail(ctx, QStringLiteral("将表达式转换为数据类型 %1 时出现算术溢出错误。").arg(QLatin1String(type)));
+}
+
+void divideByZero(sqlite3_context* ctx) { fail(ctx, QStringLiteral("遇到以零作除数错误。")); }
+
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+// Units at a scale from any stored value; on failure the error is already set.
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlFixed::Rule rule, const char* type,
+             qint64* units) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            if (TsqlFixed::fromInteger(sqlite3_value_int64(v), scale, units)) return true;
+            overflow(ctx, type);
+            return false;
+        case SQLITE_FLOAT:
+            if (TsqlFixed::fromDouble(sqlite3_value_double(v), scale, units)) return true;
+            overflow(ctx, type);
+            return false;
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            switch (TsqlFixed::parse(p, sqlite3_value_bytes(v), scale, rule, units)) {
+                case TsqlFixed::Parse::Ok: return true;
+                case TsqlFixed::Parse::Bad: conversionFailed(ctx, v, type); return false;
+                case TsqlFixed::Parse::Overflow: overflow(ctx, type); return false;
+            }
+            return false;
+        }
+        default:
+            fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
+            return false;
+    }
+}
+
+bool moneyUnits(sqlite3_context* ctx, sqlite3_value* v, qint64* units) {
+    return unitsOf(ctx, v, kMoneyScale, TsqlFixed::Rule::Money, "money", units);
+}
+
+// Text read as a float the way the server reads it: blanks around, '' is 0.
+bool textToDouble(sqlite3_value* v, double* out) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const char* end = p + sqlite3_value_bytes(v);
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    if (p == end) {
+        *out = 0;
+        return true;
+    }
+    if (*p == '+') ++p;
+    if (p == end || !((*p >= '0' && *p <= '9') || *p == '.' || *p == '-')) return false;
+    const auto r = std::from_chars(p, end, *out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(*out);
+}
+
+// ---- conversions
+
+// tsql_int(x, flags): flags 1 = the value is money (rounds), 2 = bigint (64-bit range).
+void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int flags = sqlite3_value_int(argv[1]);
+    const bool big = flags & 2;
+    const char* type = big ? "bigint" : "int";
+    qint64 result = 0;
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: sqlite3_result_null(ctx); return;
+        case SQLITE_INTEGER: result = sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(v);
+            const double w = (flags & 1) ? std::round(d) : std::trunc(d);
+            if (!std::isfinite(w) || std::fabs(w) >= 9.2e18) return overflow(ctx, type);
+            result = qint64(w);
+            break;
+        }
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            switch (TsqlFixed::parse(p, sqlite3_value_bytes(v), 0, TsqlFixed::Rule::Integer, &result)) {
+                case TsqlFixed::Parse::Ok: break;
+                case TsqlFixed::Parse::Bad: return conversionFailed(ctx, v, type);
+                case TsqlFixed::Parse::Overflow:
+                    return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 %2 列。").arg(textOf(v), QLatin1String(type)));
+            }
+            if (!big && (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min()))
+                return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 int 列。").arg(textOf(v)));
+            break;
+        }
+        default: return fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
+    }
+    if (!big && (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min()))
+        return overflow(ctx, type);
+    sqlite3_result_int64(ctx, result);
+}
+
+// tsql_money(x): four decimals, rounded; '' is 0; other text must be a number.
+void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    qint64 u;
+    if (moneyUnits(ctx, argv[0], &u)) sqlite3_result_double(ctx, TsqlFixed::toDouble(u, kMoneyScale));
+}
+
+// tsql_decimal(x, p, s): rounded to s decimals, at most p digits; s = -1 keeps the text's own.
+void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (isNull(v)) return sqlite3_result_null(ctx);
+    const int p = sqlite3_value_int(argv[1]);
+    const int s = sqlite3_value_int(argv[2]);
+    if (s < 0) {
+        if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
+        qint64 check;
+        if (TsqlFixed::parse(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), 0,
+                             TsqlFixed::Rule::Decimal, &check) == TsqlFixed::Parse::Bad)
+            return conversionFailed(ctx, v, "numeric");
+        double d;
+        if (!textToDouble(v, &d)) return conversionFailed(ctx, v, "numeric");
+        return sqlite3_result_double(ctx, d);
+    }
+    const int scale = qMin(s, 18);
+    qint64 u;
+    if (!unitsOf(ctx, v, scale, TsqlFixed::Rule::Decimal, "numeric", &u)) return;
+    if (p <= 18 && (u >= TsqlFixed::pow10(p) || u <= -TsqlFixed::pow10(p))) return overflow(ctx, "numeric");
+    sqlite3_result_double(ctx, TsqlFixed::toDouble(u, scale));
+}
+
+void fnFloat(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: return sqlite3_result_null(ctx);
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return sqlite3_result_double(ctx, sqlite3_value_double(v));
+        case SQLITE_TEXT: {
+            double d;
+            if (!textToDouble(v, &d)) return conversionFailed(ctx, v, "float");
+            return sqlite3_result_double(ctx, d);
+        }
+        default: return fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 float 的隐式转换。"));
+    }
+}
+
+// Number of UTF-8 bytes taken by the first `count` characters.
+int prefixBytes(const char* p, int bytes, qint64 count) {
+    int i = 0;
+    qint64 seen = 0;
+    while (i < bytes) {
+        if ((quint8(p[i]) & 0xC0) != 0x80) {
+            if (seen == count) break;
+            ++seen;
+        }
+        ++i;
+    }
+    return i;
+}
+
+qint64 characterCount(const char* p, int bytes) {
+    qint64 n = 0;
+    for (int i = 0; i < bytes; ++i)
+        if ((quint8(p[i]) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// tsql_varchar(x, n, kind, scale): a number written as the server writes it (kind 1 int,
+// 2 money with two decimals, 3 decimal with its scale, 4 float, 0 as stored); n = -1 for no limit.
+void fnVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const int n = sqlite3_value_int(argv[1]);
+    const int kind = sqlite3_value_int(argv[2]);
+    const int scale = qBound(0, sqlite3_value_int(argv[3]), 18);
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int bytes = sqlite3_value_bytes(v);
+        return sqlite3_result_text(ctx, p, n < 0 ? bytes : prefixBytes(p, bytes, n), SQLITE_TRANSIENT);
+    }
+    QByteArray out;
+    qint64 u;
+    switch (kind) {
+        case 2:
+            if (!unitsOf(ctx, v, kMoneyScale, TsqlFixed::Rule::Money, "money", &u)) return;
+            out = TsqlFixed::format(u, kMoneyScale, 2);
+            break;
+        case 3:
+            if (!unitsOf(ctx, v, scale, TsqlFixed::Rule::Decimal, "numeric", &u)) return;
+            out = TsqlFixed::format(u, scale, scale);
+            break;
+        case 4:
+            out = QByteArray::number(sqlite3_value_double(v), 'g', 6);
+            break;
+        default:
+            if (type == SQLITE_INTEGER) {
+                out = QByteArray::number(sqlite3_value_int64(v));
+            } else {
+                char buf[64];
+                const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v));
+                out = QByteArray(buf, int(r.ptr - buf));
+            }
+            break;
+    }
+    if (n >= 0 && out.size() > n) return fail(ctx, QStringLiteral("将数值转换为数据类型 varchar 时出现算术溢出错误。"));
+    sqlite3_result_text(ctx, out.constData(), out.size(), SQLITE_TRANSIENT);
+}
+
+// tsql_fit(x, n, national): text written into a column of n characters (nvarchar) or n bytes
+// in the suite's code page (varchar). Trailing blanks that do not fit are dropped; anything
+// else that does not fit is the server's truncation error.
+void fnFit(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    const bool national = sqlite3_value_int(argv[2]) != 0;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    int bytes = sqlite3_value_bytes(v);
+    const auto length = [&](int upto) {
+        qint64 len = 0;
+        for (int i = 0; i < upto; ++i) {
+            const quint8 b = quint8(p[i]);
+            if ((b & 0xC0) == 0x80) continue;
+            len += national || b < 0x80 ? 1 : 2;
+        }
+        return len;
+    };
+    if (length(bytes) <= n) return sqlite3_result_value(ctx, v);
+    while (bytes > 0 && p[bytes - 1] == ' ' && length(bytes) > n) --bytes;
+    if (length(bytes) > n) return fail(ctx, QStringLiteral("将截断字符串或二进制数据。"));
+    sqlite3_result_text(ctx, p, bytes, SQLITE_TRANSIENT);
+}
+
+// ---- arithmetic
+
+const char* operatorName(int op) {
+    static const char* const names[] = {"add", "subtract", "multiply", "divide", "modulo"};
+    return names[qBound(0, op, 4)];
+}
+
+// tsql_arith(op, a, b): an operation whose operand types only the values tell.
+void fnArith(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int op = sqlite3_value_int(argv[0]);
+    sqlite3_value* a = argv[1];
+    sqlite3_value* b = argv[2];
+    if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
+    int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_BLOB || tb == SQLITE_BLOB)
+        return fail(ctx, QStringLiteral("操作数数据类型 varbinary 对于 %1 运算符无效。").arg(QLatin1String(operatorName(op))));
+    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+        if (op != 0)
+            return fail(ctx, QStringLiteral("操作数数据类型 varchar 对于 %1 运算符无效。").arg(QLatin1String(operatorName(op))));
+        QByteArray joined(reinterpret_cast<const char*>(sqlite3_value_text(a)), sqlite3_value_bytes(a));
+        joined.append(reinterpret_cast<const char*>(sqlite3_value_text(b)), sqlite3_value_bytes(b));
+        return sqlite3_result_text(ctx, joined.constData(), joined.size(), SQLITE_TRANSIENT);
+    }
+    // Text meeting a number becomes that kind of number, or fails.
+    qint64 ia = 0, ib = 0;
+    double da = 0, db = 0;
+    const auto readText = [&](sqlite3_value* t, int otherType, qint64* i, double* d, int* type) {
+        if (otherType == SQLITE_INTEGER) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(t));
+            if (TsqlFixed::parse(p, sqlite3_value_bytes(t), 0, TsqlFixed::Rule::Integer, i) != TsqlFixed::Parse::Ok) {
+                conversionFailed(ctx, t, "int");
+                return false;
+            }
+            *type = SQLITE_INTEGER;
+            return true;
+        }
+        if (!textToDouble(t, d)) {
+            conversionFailed(ctx, t, "float");
+            return false;
+        }
+        *type = SQLITE_FLOAT;
+        return true;
+    };
+    if (ta == SQLITE_TEXT && !readText(a, tb, &ia, &da, &ta)) return;
+    if (tb == SQLITE_TEXT && !readText(b, ta, &ib, &db, &tb)) return;
+    if (sqlite3_value_type(a) != SQLITE_TEXT) {
+        ia = sqlite3_value_int64(a);
+        da = sqlite3_value_double(a);
+    } else if (ta == SQLITE_INTEGER) {
+        da = double(ia);
+    }
+    if (sqlite3_value_type(b) != SQLITE_TEXT) {
+        ib = sqlite3_value_int64(b);
+        db = sqlite3_value_double(b);
+    } else if (tb == SQLITE_INTEGER) {
+        db = double(ib);
+    }
+
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        qint64 r = 0;
+        bool over = false;
+        switch (op) {
+            case 0: over = qAddOverflow(ia, ib, &r); break;
+            case 1: over = qSubOverflow(ia, ib, &r); break;
+            case 2: over = qMulOverflow(ia, ib, &r); break;
+            default:
+                if (ib == 0) return divideByZero(ctx);
+                if (ia == std::numeric_limits<qint64>::min() && ib == -1) over = true;
+                else r = op == 3 ? ia / ib : ia % ib;
+        }
+        if (over) return overflow(ctx, "bigint");
+        return sqlite3_result_int64(ctx, r);
+    }
+    if ((op == 3 || op == 4) && db == 0) return divideByZero(ctx);
+    const double r = op == 0 ? da + db : op == 1 ? da - db : op == 2 ? da * db : op == 3 ? da / db : std::fmod(da, db);
+    sqlite3_result_double(ctx, r);
+}
+
+// tsql_madd/msub/mmul/mdiv(a, b): money arithmetic on exact ten-thousandths.
+template <int Op>
+void fnMoneyOp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    qint64 a, b, r = 0;
+    if (!moneyUnits(ctx, argv[0], &a) || !moneyUnits(ctx, argv[1], &b)) return;
+    bool ok;
+    switch (Op) {
+        case 0: ok = !qAddOverflow(a, b, &r); break;
+        case 1: ok = !qSubOverflow(a, b, &r); break;
+        case 2: ok = TsqlFixed::multiply(a, b, kMoneyScale, &r); break;
+        default:
+            if (b == 0) return divideByZero(ctx);
+            ok = TsqlFixed::divide(a, b, kMoneyScale, &r);
+    }
+    if (!ok) return overflow(ctx, "money");
+    sqlite3_result_double(ctx, TsqlFixed::toDouble(r, kMoneyScale));
+}
+
+// tsql_dadd/dsub/dmul(a, b, s): decimal arithmetic exact at s decimals (s <= 9); values too
+// large for that fall back to binary arithmetic.
+template <int Op>
+void fnDecimalOp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* a = argv[0];
+    sqlite3_value* b = argv[1];
+    if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
+    const int scale = qBound(0, sqlite3_value_int(argv[2]), 9);
+    qint64 x, y, r = 0;
+    bool exact = sqlite3_value_type(a) != SQLITE_TEXT && sqlite3_value_type(b) != SQLITE_TEXT;
+    if (exact) {
+        exact = (sqlite3_value_type(a) == SQLITE_INTEGER ? TsqlFixed::fromInteger(sqlite3_value_int64(a), scale, &x)
+                                                         : TsqlFixed::fromDouble(sqlite3_value_double(a), scale, &x)) &&
+                (sqlite3_value_type(b) == SQLITE_INTEGER ? TsqlFixed::fromInteger(sqlite3_value_int64(b), scale, &y)
+                                                         : TsqlFixed::fromDouble(sqlite3_value_double(b), scale, &y));
+    }
+    if (exact) {
+        switch (Op) {
+            case 0: exact = !qAddOverflow(x, y, &r); break;
+            case 1: exact = !qSubOverflow(x, y, &r); break;
+            default: exact = TsqlFixed::multiply(x, y, scale, &r); break;
+        }
+    }
+    if (exact) return sqlite3_result_double(ctx, TsqlFixed::toDouble(r, scale));
+    const double da = sqlite3_value_double(a), db = sqlite3_value_double(b);
+    sqlite3_result_double(ctx, Op == 0 ? da + db : Op == 1 ? da - db : da * db);
+}
+
+bool isZero(sqlite3_value* v) {
+    return sqlite3_value_numeric_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) == 0 : sqlite3_value_double(v) == 0.0;
+}
+
+// tsql_div(a, b, real): whole numbers divide to a whole number unless real is 1; zero fails.
+void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* a = argv[0];
+    sqlite3_value* b = argv[1];
+    if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
+    if (isZero(b)) return divideByZero(ctx);
+    const bool real = sqlite3_value_int(argv[2]) != 0;
+    if (!real && sqlite3_value_numeric_type(a) == SQLITE_INTEGER && sqlite3_value_numeric_type(b) == SQLITE_INTEGER) {
+        const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        if (x == std::numeric_limits<qint64>::min() && y == -1) return overflow(ctx, "bigint");
+        return sqlite3_result_int64(ctx, x / y);
+    }
+    sqlite3_result_double(ctx, sqlite3_value_double(a) / sqlite3_value_double(b));
+}
+
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* a = argv[0];
+    sqlite3_value* b = argv[1];
+    if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
+    if (isZero(b)) return divideByZero(ctx);
+    if (sqlite3_value_numeric_type(a) == SQLITE_INTEGER && sqlite3_value_numeric_type(b) == SQLITE_INTEGER) {
+        const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        return sqlite3_result_int64(ctx, y == -1 ? 0 : x % y);
+    }
+    sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(a), sqlite3_value_double(b)));
+}
+
+// ---- LIKE
+
+struct CompiledLike {
+    TsqlLikePattern pattern;
+    int escape;
+};
+
+// tsql_like(pattern, value [, escape]); the compiled pattern is kept while the pattern is a constant.
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
+    int escape = -1;
+    if (argc > 2) {
+        const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
+                                            sqlite3_value_bytes(argv[2]));
+        const QList<uint> cps = e.toUcs4();
+        if (cps.size() != 1) return fail(ctx, QStringLiteral("转义字符 '%1' 无效：转义字符必须只有一个字符。").arg(e));
+        escape = int(cps[0]);
+    }
+    auto* compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled || compiled->escape != escape) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        compiled = new CompiledLike{TsqlLikePattern(p, sqlite3_value_bytes(argv[0]), escape), escape};
+        sqlite3_set_auxdata(ctx, 0, compiled, [](void* d) { delete static_cast<CompiledLike*>(d); });
+        compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
+        if (!compiled) {
+            // SQLite keeps auxiliary data only for constant arguments; match once without it.
+            const auto* pp = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            const TsqlLikePattern once(pp, sqlite3_value_bytes(argv[0]), escape);
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+            return sqlite3_result_int(ctx, once.matches(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+        }
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(ctx, compiled->pattern.matches(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+}
+
+// ---- strings
+
+void lengthParameter(sqlite3_context* ctx, const char* function) {
+    fail(ctx, QStringLiteral("传递给 %1 函数的长度参数无效。").arg(QLatin1String(function)));
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0) return lengthParameter(ctx, "left");
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    sqlite3_result_text(ctx, p, prefixBytes(p, bytes, n), SQLITE_TRANSIENT);
+}
+
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0) return lengthParameter(ctx, "right");
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const qint64 total = characterCount(p, bytes);
+    const int skip = n >= total ? 0 : prefixBytes(p, bytes, total - n);
+    sqlite3_result_text(ctx, p + skip, bytes - skip, SQLITE_TRANSIENT);
+}
+
+// SUBSTRING(s, start, length): positions before 1 count but hold nothing, as on the server.
+void fnSubstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    const qint64 start = sqlite3_value_int64(argv[1]);
+    const qint64 length = sqlite3_value_int64(argv[2]);
+    if (length < 0) return lengthParameter(ctx, "substring");
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const qint64 first = qMax<qint64>(start, 1);
+    const qint64 end = start > std::numeric_limits<qint64>::max() - length ? std::numeric_limits<qint64>::max()
+                                                                           : start + length;
+    if (end <= first) return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    const int from = prefixBytes(p, bytes, first - 1);
+    const int to = from + prefixBytes(p + from, bytes - from, end - first);
+    sqlite3_result_text(ctx, p + from, to - from, SQLITE_TRANSIENT);
+}
+
+template <bool Upper>
+void fnCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const QString s =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QByteArray out = (Upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), out.size(), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+int TsqlFunctions::registerAll(sqlite3* db) {
+    struct Entry {
+        const char* name;
+        int args;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    static const Entry entries[] = {
+        {"tsql_int", 2, fnInt},
+        {"tsql_money", 1, fnMoney},
+        {"tsql_decimal", 3, fnDecimal},
+        {"tsql_float", 1, fnFloat},
+        {"tsql_varchar", 4, fnVarchar},
+        {"tsql_fit", 3, fnFit},
+        {"tsql_arith", 3, fnArith},
+        {"tsql_madd", 2, fnMoneyOp<0>},
+        {"tsql_msub", 2, fnMoneyOp<1>},
+        {"tsql_mmul", 2, fnMoneyOp<2>},
+        {"tsql_mdiv", 2, fnMoneyOp<3>},
+        {"tsql_dadd", 3, fnDecimalOp<0>},
+        {"tsql_dsub", 3, fnDecimalOp<1>},
+        {"tsql_dmul", 3, fnDecimalOp<2>},
+        {"tsql_div", 3, fnDiv},
+        {"tsql_mod", 2, fnMod},
+        {"tsql_like", 2, fnLike},
+        {"tsql_like", 3, fnLike},
+        {"left", 2, fnLeft},
+        {"right", 2, fnRight},
+        {"tsql_substring", 3, fnSubstring},
+        {"tsql_upper", 1, fnCase<true>},
+        {"tsql_lower", 1, fnCase<false>},
+    };
+    for (const Entry& e : entries) {
+        const int rc = sqlite3_create_function_v2(db, e.name, e.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  e.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}

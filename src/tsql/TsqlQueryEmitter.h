@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TsqlCatalog.h"
+#include "TsqlConversion.h"
+#include "TsqlExprEmitter.h"
+
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+struct TsqlSelect;
+class TsqlScope;
+
+// Writes one SELECT (a statement or a subquery) as SQLite text: binds its tables, expands
+// *, gives every item the name the server gives it, turns TOP into LIMIT, and refuses what
+// the server refuses (an item neither grouped nor aggregated, ORDER BY outside a DISTINCT
+// list). What becomes of the rows (INTO, INSERT) is the statement emitter's business.
+class TsqlQueryEmitter {
+public:
+    struct Column {
+        QString name;
+        TsqlType type;
+        QString declared;  // the source column's declared type, for a plain column
+    };
+    struct Query {
+        QString sql;
+        QVector<Column> columns;
+    };
+
+    explicit TsqlQueryEmitter(TsqlCatalog& catalog) : catalog_(catalog), exprs_(*this) {}
+
+    // targets: convert the items to these types (the columns an INSERT fills), for that purpose.
+    Query select(const TsqlSelect& s, const TsqlScope* outer, bool subquery,
+                 const QVector<TsqlType>* targets = nullptr,
+                 TsqlConversion::Purpose purpose = TsqlConversion::Purpose::Assign);
+
+    // The name that stands for a table in the emitted text: its own, unless the statement
+    // already used it for another table.
+    QString alias(const QString& exposed);
+    // A new statement: every alias is free again.
+    void reset() { aliases_.clear(); }
+
+    TsqlCatalog& catalog() { return catalog_; }
+    TsqlExprEmitter& expressions() { return exprs_; }
+
+private:
+    void checkGrouped(const TsqlExpr& e, const TsqlExprEmitter::Context& c, const QSet<QString>& keys,
+                      const QString& clause);
+
+    TsqlCatalog& catalog_;
+    TsqlExprEmitter exprs_;
+    QSet<QString> aliases_;  // lower case
+};

@@ -1,0 +1,73 @@
+#include "TsqlSession.h"
+
+#include "TsqlAggregates.h"
+#include "TsqlCatalog.h"
+#include "TsqlError.h"
+#include "TsqlFunctions.h"
+#include "TsqlParser.h"
+#include "TsqlStatementEmitter.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kCacheLimit = 256;  // distinct statement texts kept; the program sends far fewer
+
+}  // namespace
+
+TsqlSession::TsqlSession(sqlite3* db) : catalog_(new TsqlCatalog(db)) {
+    int rc = TsqlFunctions::registerAll(db);
+    if (rc == SQLITE_OK) rc = TsqlAggregates::registerAll(db);
+    if (rc != SQLITE_OK)
+        setupError_ = QStringLiteral("无法在数据库连接上注册函数：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+TsqlSession::~TsqlSession() = default;
+
+TsqlSession::Split TsqlSession::split(const QString& batch) {
+    Split out;
+    const auto hit = splits_.constFind(batch);
+    if (hit != splits_.constEnd()) {
+        out.statements = *hit;
+        return out;
+    }
+    try {
+        TsqlParser parser(batch);
+        for (const TsqlStatement& st : parser.parseBatch()) out.statements << st.text;
+    } catch (const TsqlError& e) {
+        out.error = e.message();
+        return out;
+    }
+    if (out.statements.isEmpty()) {
+        out.error = QStringLiteral("语句为空：没有可执行的 SQL 语句。");
+        return out;
+    }
+    if (splits_.size() >= kCacheLimit) splits_.clear();
+    splits_.insert(batch, out.statements);
+    return out;
+}
+
+TsqlSession::Translation TsqlSession::translate(const QString& statement) {
+    Translation out;
+    const TsqlCatalog::Version version = catalog_->refresh();
+    const auto hit = translations_.constFind(statement);
+    if (hit != translations_.constEnd() && hit->mainVersion == version.main && hit->tempVersion == version.temp) {
+        out.statements = hit->statements;
+        return out;
+    }
+    try {
+        TsqlParser parser(statement);
+        const std::vector<TsqlStatement> parsed = parser.parseBatch();
+        if (parsed.size() != 1)
+            throw TsqlError(parsed.empty() ? QStringLiteral("语句为空：没有可执行的 SQL 语句。")
+                                           : QStringLiteral("一次只能翻译一条语句。"));
+        TsqlStatementEmitter emitter(*catalog_);
+        out.statements = emitter.translate(parsed.front());
+    } catch (const TsqlError& e) {
+        out.error = e.message();
+        return out;
+    }
+    if (translations_.size() >= kCacheLimit) translations_.clear();
+    translations_.insert(statement, Cached{out.statements, version.main, version.temp});
+    return out;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+class TsqlCatalog;
+
+// The SQL Server stand-in on one SQLite connection: registers the runtime functions, splits
+// a batch into statements and translates each, bound to the tables as they are at that
+// moment (kept per text until the schema changes). Running them is the caller's business;
+// a translation of several SQLite statements must run as one unit.
+class TsqlSession {
+public:
+    struct Split {
+        QStringList statements;
+        QString error;  // empty when the batch is sound
+    };
+    struct Translation {
+        QStringList statements;
+        QString error;  // empty when the statement can run
+    };
+
+    explicit TsqlSession(sqlite3* db);
+    ~TsqlSession();
+    TsqlSession(const TsqlSession&) = delete;
+    TsqlSession& operator=(const TsqlSession&) = delete;
+
+    // Empty unless registering the functions failed.
+    const QString& setupError() const { return setupError_; }
+
+    // The statements of a batch, in order (syntax only; an empty batch is an error).
+    Split split(const QString& batch);
+    // One statement of a batch.
+    Translation translate(const QString& statement);
+
+private:
+    struct Cached {
+        QStringList statements;
+        qint64 mainVersion;
+        qint64 tempVersion;
+    };
+
+    std::unique_ptr<TsqlCatalog> catalog_;
+    QString setupError_;
+    QHash<QString, QStringList> splits_;
+    QHash<QString, Cached> translations_;
+};

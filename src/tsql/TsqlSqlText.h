@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The one place that writes names and values into SQLite text: names always in double
+// quotes, values always as literals with their quotes doubled, so that nothing a value
+// holds can change what a statement does.
+class TsqlSqlText {
+public:
+    static QString name(const QString& identifier);
+    static QString text(const QString& value);
+    // A table in its schema: "main"."t", or "temp"."#t" for a connection's private table.
+    static QString table(const QString& name, bool temp);
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+// The SQL Server type of an expression as the translator knows it before anything runs:
+// enough to choose between joining and adding, to convert operands as the server does,
+// and to name the columns of a table that SELECT ... INTO creates. The values themselves
+// are the runtime functions' business.
+class TsqlType {
+public:
+    enum class Kind {
+        Unknown,  // no declared type: the runtime decides by the value
+        Null,     // the NULL literal: takes the other side's type
+        Bool,     // a search condition, never a value
+        Text,     // char, varchar, nchar, nvarchar, text
+        Int,      // tinyint, smallint, int, bigint, bit
+        Money,    // money, smallmoney: four decimals
+        Decimal,  // decimal(p,s), numeric(p,s)
+        Float,    // float, real
+        Other,    // dates, binary and the like: stored and compared, never computed with
+    };
+
+    TsqlType() = default;
+    static TsqlType unknown() { return TsqlType(); }
+    static TsqlType null() { return TsqlType(Kind::Null); }
+    static TsqlType boolean() { return TsqlType(Kind::Bool); }
+    static TsqlType text(int length, bool national = false);
+    static TsqlType integer(bool big = false);
+    static TsqlType money() { return TsqlType(Kind::Money); }
+    static TsqlType decimal(int precision, int scale);
+    static TsqlType floating() { return TsqlType(Kind::Float); }
+    static TsqlType other(const QString& name);
+    // A column's declared type as any tool wrote it: "varchar(10)", "money", "INTEGER", "".
+    static TsqlType fromDeclared(const QString& declared);
+
+    Kind kind() const { return kind_; }
+    int length() const { return length_; }  // text: characters (bytes for varchar); -1 unknown or max
+    bool national() const { return national_; }
+    bool big() const { return big_; }
+    int precision() const { return precision_; }
+    int scale() const { return scale_; }
+    bool isNumeric() const {
+        return kind_ == Kind::Int || kind_ == Kind::Money || kind_ == Kind::Decimal || kind_ == Kind::Float;
+    }
+    bool is(Kind k) const { return kind_ == k; }
+
+    // The server's name of the type, for messages ("varchar", "int", "money", "numeric").
+    QString name() const;
+    // The SQL Server spelling for a new column of this type; empty when there is none.
+    QString columnType() const;
+    // Data type precedence: when two numeric types meet, the higher one wins.
+    int precedence() const;
+    // The higher of two numeric types, as the server types an operation on them.
+    static TsqlType wider(const TsqlType& a, const TsqlType& b);
+
+private:
+    explicit TsqlType(Kind kind) : kind_(kind) {}
+
+    Kind kind_ = Kind::Unknown;
+    int length_ = -1;
+    bool national_ = false;
+    bool big_ = false;
+    int precision_ = 0;
+    int scale_ = 0;
+    QString otherName_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ViewerPage.h"
+
+#include <QVector>
+
+class QIODevice;
+
+// Writes the pages of a report set as one PDF document on A4 (portrait unless the widest
+// table needs landscape), laid out by SheetPainter. Needs a QGuiApplication: fonts do.
+class PdfExport {
+public:
+    // Returns the number of sheets written, or 0 with the reason in *error.
+    static int write(const QVector<ViewerPage>& pages, QIODevice* device, QString* error = nullptr);
+    // The file is replaced only when the whole document was written.
+    static int writeFile(const QVector<ViewerPage>& pages, const QString& path, QString* error = nullptr);
+};

@@ -1,0 +1,82 @@
+#include "ReportSetReader.h"
+
+#include "RowsetXml.h"
+
+#include <QDir>
+#include <QFile>
+
+ReportSetReader::ReportSetReader(const QString& dir, const QString& setId) : dir_(dir), setId_(setId) {}
+
+bool ReportSetReader::isValidSetId(const QString& setId) {
+    if (setId.isEmpty() || setId.size() > 7) return false;
+    for (QChar c : setId)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+QString ReportSetReader::headerPath(int page) const {
+    return QDir(dir_).filePath(QStringLiteral("%1%2.pg").arg(setId_).arg(page, 5, 10, QLatin1Char('0')));
+}
+
+QString ReportSetReader::dataPath(int page) const {
+    return QDir(dir_).filePath(QStringLiteral("%1%2.dat").arg(setId_).arg(page, 5, 10, QLatin1Char('0')));
+}
+
+QString ReportSetReader::endPath() const { return QDir(dir_).filePath(setId_ + QStringLiteral(".end")); }
+
+int ReportSetReader::refresh() {
+    if (isFinished()) return 0;
+    if (!isValidSetId(setId_)) {
+        state_ = State::Failed;
+        error_ = QStringLiteral("报表编号“%1”无效：应为数字").arg(setId_);
+        return 0;
+    }
+    // The marker is looked at before the pages: when it was there, every page was too.
+    const bool ended = QFile::exists(endPath());
+    const int before = int(pages_.size());
+    while (QFile::exists(dataPath(int(pages_.size()) + 1))) {
+        if (!readPage(int(pages_.size()) + 1)) {
+            state_ = State::Failed;
+            return int(pages_.size()) - before;
+        }
+    }
+    if (ended) {
+        if (pages_.isEmpty()) {
+            state_ = State::Failed;
+            error_ = QStringLiteral("报表 %1 没有任何页").arg(setId_);
+        } else {
+            state_ = State::Complete;
+        }
+    } else if (!pages_.isEmpty() || QFile::exists(headerPath(1))) {
+        state_ = State::Receiving;
+    }
+    return int(pages_.size()) - before;
+}
+
+bool ReportSetReader::readPage(int page) {
+    const QString where = QStringLiteral("报表 %1 第 %2 页：").arg(setId_).arg(page);
+    QFile headerFile(headerPath(page));
+    if (!headerFile.open(QIODevice::ReadOnly)) {
+        error_ = where + QStringLiteral("无法读取页头文件 %1（%2）")
+                             .arg(QDir::toNativeSeparators(headerFile.fileName()), headerFile.errorString());
+        return false;
+    }
+    QString why;
+    std::optional<PageHeader> header = PageHeader::parse(headerFile.readAll(), &why);
+    if (!header) {
+        error_ = where + why;
+        return false;
+    }
+    std::optional<RecordSet> rows = RowsetXml::loadFile(dataPath(page), &why);
+    if (!rows) {
+        error_ = where + QStringLiteral("无法读取数据文件 %1（%2）").arg(QDir::toNativeSeparators(dataPath(page)), why);
+        return false;
+    }
+    std::optional<ViewerPage> built = ViewerPage::make(std::move(*header), *rows, &why);
+    if (!built) {
+        error_ = where + why;
+        return false;
+    }
+    pages_.append(std::move(*built));
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ViewerPage.h"
+
+#include <QString>
+#include <QVector>
+
+// Reads one report set from its folder while the writer may still be adding pages. A page
+// counts once its data file exists (its header was written before it); the set is complete
+// once its end marker exists. Each refresh() takes what arrived since the last one; a page
+// that cannot be read stops the reading with a message, and the pages read before it stay.
+class ReportSetReader {
+public:
+    enum class State {
+        Missing,    // no file of the set yet: page 1's header, its data or the end marker
+        Receiving,  // pages may still come
+        Complete,   // the end marker was there before the last look at the pages
+        Failed      // see error()
+    };
+
+    ReportSetReader(const QString& dir, const QString& setId);
+
+    // A set id is a whole number written in decimal digits (at most seven).
+    static bool isValidSetId(const QString& setId);
+
+    // Looks at the folder again; returns how many pages were added.
+    int refresh();
+
+    State state() const { return state_; }
+    bool isFinished() const { return state_ == State::Complete || state_ == State::Failed; }
+    const QString& error() const { return error_; }
+    const QVector<ViewerPage>& pages() const { return pages_; }
+    const QString& dir() const { return dir_; }
+    const QString& setId() const { return setId_; }
+
+    QString headerPath(int page) const;
+    QString dataPath(int page) const;
+    QString endPath() const;
+
+private:
+    bool readPage(int page);
+
+    QString dir_;
+    QString setId_;
+    State state_ = State::Missing;
+    QString error_;
+    QVector<ViewerPage> pages_;
+};

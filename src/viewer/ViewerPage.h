@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PageHeader.h"
+#include "RecordSet.h"
+
+#include <QStringList>
+#include <QVector>
+#include <qnamespace.h>
+#include <optional>
+
+// One page of a report set as the viewer shows it: the header and the rows of the data file
+// as texts, the two checked against each other. What every output asks of a page (widths in
+// pixels, alignment, which rows are totals) is answered here, so that the window, paper, CSV
+// and text agree.
+class ViewerPage {
+public:
+    // nullopt with the reason in *error when the data file's fields do not match the columns.
+    static std::optional<ViewerPage> make(PageHeader header, const RecordSet& rows, QString* error = nullptr);
+
+    const PageHeader& header() const { return header_; }
+    const QString& title() const { return header_.title; }
+    const QStringList& titles() const { return header_.titles; }
+    const QStringList& secondTitles() const { return header_.secondTitles; }
+    const QStringList& infoLines() const { return header_.info; }
+    const QStringList& footer() const { return header_.footer; }
+
+    int columnCount() const { return header_.columnCount(); }
+    int rowCount() const { return int(cells_.size()); }
+    // NULL reads as an empty text.
+    const QString& cell(int row, int column) const { return cells_[row][column]; }
+    const QStringList& row(int row) const { return cells_[row]; }
+
+    // Code "4" on line 8: a numeric column, right-aligned.
+    bool isNumeric(int column) const;
+    Qt::Alignment alignment(int column) const;
+    int widthTwips(int column) const { return header_.widthsTwips[column]; }
+    // Twips at 1440 to the inch, at the given logical resolution.
+    int widthPixels(int column, double logicalDpi) const;
+    int tableWidthTwips() const;
+    // The "合计" row of a summary and the "小计" row of a statistics page.
+    bool isTotalRow(int row) const;
+
+private:
+    PageHeader header_;
+    QVector<QStringList> cells_;
+};

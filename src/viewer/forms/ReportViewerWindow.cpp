@@ -1,0 +1,238 @@
+#include "ReportViewerWindow.h"
+
+#include "CsvExport.h"
+#include "PdfExport.h"
+#include "PromptService.h"
+#include "SheetPainter.h"
+#include "TitleHeaderView.h"
+#include "ui_ReportViewerWindow.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kPromptTitle = QStringLiteral("提示");
+
+}  // namespace
+
+ReportViewerWindow::ReportViewerWindow(const QString& reportDir, const QString& setId, PromptService& prompt,
+                                       QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::ReportViewerWindow>()),
+      prompt_(prompt),
+      watcher_(reportDir, setId) {
+    ui->setupUi(this);
+    header_ = new TitleHeaderView(ui->tblPage);
+    ui->tblPage->setHorizontalHeader(header_);
+    ui->tblPage->verticalHeader()->hide();
+    ui->tblPage->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    ui->tblPage->setModel(&model_);
+
+    QFont titleFont = ui->lblTitle->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    ui->lblTitle->setFont(titleFont);
+    setWindowTitle(QStringLiteral("报表浏览 - %1").arg(setId));
+
+    connect(ui->btnFirst, &QPushButton::clicked, this, &ReportViewerWindow::btnFirst_Click);
+    connect(ui->btnPrevious, &QPushButton::clicked, this, &ReportViewerWindow::btnPrevious_Click);
+    connect(ui->btnNext, &QPushButton::clicked, this, &ReportViewerWindow::btnNext_Click);
+    connect(ui->btnLast, &QPushButton::clicked, this, &ReportViewerWindow::btnLast_Click);
+    connect(ui->btnPrint, &QPushButton::clicked, this, &ReportViewerWindow::btnPrint_Click);
+    connect(ui->btnExportPdf, &QPushButton::clicked, this, &ReportViewerWindow::btnExportPdf_Click);
+    connect(ui->btnExportCsv, &QPushButton::clicked, this, &ReportViewerWindow::btnExportCsv_Click);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(&watcher_, &ReportSetWatcher::pagesArrived, this, &ReportViewerWindow::pagesArrived);
+    connect(&watcher_, &ReportSetWatcher::completed, this, &ReportViewerWindow::updateControls);
+    connect(&watcher_, &ReportSetWatcher::failed, this, &ReportViewerWindow::readingFailed);
+    updateControls();
+}
+
+ReportViewerWindow::~ReportViewerWindow() = default;
+
+bool ReportViewerWindow::openSet() {
+    watcher_.poll();
+    const ReportSetReader& r = reader();
+    if (r.state() == ReportSetReader::State::Missing) {
+        prompt_.inform(kPromptTitle,
+                       QStringLiteral("找不到报表 %1。\n报表文件夹：%2").arg(r.setId(), QDir::toNativeSeparators(r.dir())),
+                       PromptService::Icon::Warning);
+        return false;
+    }
+    if (r.pages().isEmpty() && r.state() == ReportSetReader::State::Failed) return false;  // already told
+    opened_ = true;
+    watcher_.start();
+    updateControls();
+    return true;
+}
+
+void ReportViewerWindow::pollSet() { watcher_.poll(); }
+
+void ReportViewerWindow::pagesArrived() {
+    if (current_ == 0)
+        showPage(1);
+    else
+        updateControls();
+}
+
+void ReportViewerWindow::readingFailed(const QString& error) {
+    updateControls();
+    prompt_.inform(kPromptTitle, QStringLiteral("报表读取出错：\n%1").arg(error), PromptService::Icon::Critical);
+}
+
+void ReportViewerWindow::showPage(int page) {
+    const QVector<ViewerPage>& pages = reader().pages();
+    if (pages.isEmpty()) return;
+    current_ = qBound(1, page, int(pages.size()));
+    const ViewerPage& p = pages[current_ - 1];
+
+    setWindowTitle(QStringLiteral("报表浏览 - %1").arg(p.title()));
+    ui->lblTitle->setText(p.title());
+    QLabel* info[] = {ui->lblInfo0, ui->lblInfo1, ui->lblInfo2};
+    QLabel* foot[] = {ui->lblFoot0, ui->lblFoot1, ui->lblFoot2};
+    for (int i = 0; i < 3; ++i) {
+        info[i]->setText(p.infoLines().value(i).trimmed());
+        foot[i]->setText(p.footer().value(i).trimmed());
+    }
+
+    model_.setPage(p);
+    header_->setTitles(TitleRows(p.titles(), p.secondTitles()));
+    const double dpi = ui->tblPage->logicalDpiX();
+    for (int c = 0; c < p.columnCount(); ++c) header_->resizeSection(c, p.widthPixels(c, dpi));
+    // The page is as wide as its table (or its information lines), centred in the window.
+    const int tableWidth = header_->length() + 2 * ui->tblPage->frameWidth() +
+                           ui->tblPage->verticalScrollBar()->sizeHint().width();
+    ui->pageFrame->setMaximumWidth(std::max({tableWidth, ui->lblTitle->sizeHint().width(),
+                                             ui->infoLayout->sizeHint().width(), ui->footLayout->sizeHint().width()}));
+    updateControls();
+}
+
+void ReportViewerWindow::fitToPage() {
+    if (current_ == 0) return;  // nothing to measure yet
+    const QScreen* screen = this->screen();
+    const QSize room = screen ? screen->availableGeometry().size() * 0.95 : QSize(1280, 900);
+    const QMargins margins = ui->centralwidget->layout()->contentsMargins();
+    const int wanted = ui->pageFrame->maximumWidth() + margins.left() + margins.right() + 40;
+    resize(QSize(std::max(width(), wanted), height()).boundedTo(room));
+    // Short pages get a shorter window; long ones scroll.
+    QTableView* table = ui->tblPage;
+    const int chrome = ui->centralwidget->layout()->sizeHint().height() - table->sizeHint().height();
+    const int rows = table->verticalHeader()->defaultSectionSize() * model_.rowCount();
+    const int tableHeight = header_->sizeHint().height() + rows + 2 * table->frameWidth() +
+                            table->horizontalScrollBar()->sizeHint().height();
+    resize(width(), std::clamp(chrome + tableHeight, 420, room.height()));
+}
+
+void ReportViewerWindow::btnFirst_Click() { showPage(1); }
+void ReportViewerWindow::btnPrevious_Click() { showPage(current_ - 1); }
+void ReportViewerWindow::btnNext_Click() { showPage(current_ + 1); }
+void ReportViewerWindow::btnLast_Click() { showPage(pageCount()); }
+
+void ReportViewerWindow::updateControls() {
+    const int count = pageCount();
+    ui->lblPage->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(current_).arg(count));
+    switch (reader().state()) {
+        case ReportSetReader::State::Missing:
+        case ReportSetReader::State::Receiving:
+            ui->lblStatus->setText(QStringLiteral("正在接收…"));
+            break;
+        case ReportSetReader::State::Complete:
+            ui->lblStatus->clear();
+            break;
+        case ReportSetReader::State::Failed:
+            ui->lblStatus->setText(QStringLiteral("读取出错"));
+            break;
+    }
+    ui->btnFirst->setEnabled(current_ > 1);
+    ui->btnPrevious->setEnabled(current_ > 1);
+    ui->btnNext->setEnabled(current_ < count);
+    ui->btnLast->setEnabled(current_ < count);
+    ui->btnPrint->setEnabled(count > 0);
+    ui->btnExportPdf->setEnabled(count > 0);
+    ui->btnExportCsv->setEnabled(count > 0);
+}
+
+bool ReportViewerWindow::confirmPartial() {
+    if (reader().state() == ReportSetReader::State::Complete) return true;
+    const PromptService::Answer a = prompt_.ask(
+        {kPromptTitle,
+         QStringLiteral("报表还没有接收完，目前只有 %1 页。\n是否只输出已收到的页？").arg(pageCount()),
+         PromptService::Icon::Question, PromptService::Buttons::YesNo, 1});
+    return a == PromptService::Answer::Yes;
+}
+
+QString ReportViewerWindow::suggestedPath(const QString& suffix) const {
+    QString name = reader().pages().isEmpty() ? QString() : reader().pages().first().title();
+    static const QString bad = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : name)
+        if (bad.contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
+    if (name.trimmed().isEmpty()) name = QStringLiteral("报表%1").arg(reader().setId());
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(dir.isEmpty() ? QDir::homePath() : dir).filePath(name.trimmed() + suffix);
+}
+
+void ReportViewerWindow::btnPrint_Click() {
+    if (pageCount() == 0 || !confirmPartial()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPageLayout layout = printer.pageLayout();
+    layout.setPageSize(QPageSize(QPageSize::A4));
+    layout.setOrientation(QPageLayout::Portrait);
+    layout.setOrientation(SheetPainter::orientationFor(reader().pages(), layout));
+    printer.setPageLayout(layout);
+    printer.setDocName(windowTitle());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QString error;
+    if (SheetPainter::paint(reader().pages(), &printer, &error) == 0)
+        prompt_.inform(kPromptTitle, QStringLiteral("打印失败：%1").arg(error), PromptService::Icon::Warning);
+}
+
+void ReportViewerWindow::btnExportPdf_Click() {
+    if (pageCount() == 0 || !confirmPartial()) return;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), suggestedPath(QStringLiteral(".pdf")),
+                                                QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    exportPdf(path);
+}
+
+void ReportViewerWindow::btnExportCsv_Click() {
+    if (pageCount() == 0 || !confirmPartial()) return;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 CSV"), suggestedPath(QStringLiteral(".csv")),
+                                                QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    exportCsv(path);
+}
+
+bool ReportViewerWindow::exportPdf(const QString& path) {
+    QString error;
+    if (PdfExport::writeFile(reader().pages(), path, &error) > 0) return true;
+    prompt_.inform(kPromptTitle, QStringLiteral("导出 PDF 失败：%1").arg(error), PromptService::Icon::Warning);
+    return false;
+}
+
+bool ReportViewerWindow::exportCsv(const QString& path) {
+    QString error;
+    if (CsvExport::writeFile(reader().pages(), path, &error)) return true;
+    prompt_.inform(kPromptTitle, QStringLiteral("导出 CSV 失败：%1").arg(error), PromptService::Icon::Warning);
+    return false;
+}
+
+void ReportViewerWindow::closeEvent(QCloseEvent* event) {
+    watcher_.stop();
+    // The writer's only sign that the viewer has gone: page 1's header, and nothing else.
+    if (opened_) {
+        QFile::remove(reader().headerPath(1));
+        opened_ = false;
+    }
+    event->accept();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "PageTableModel.h"
+#include "ReportSetWatcher.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class PromptService;
+class QCloseEvent;
+class TitleHeaderView;
+
+namespace Ui {
+class ReportViewerWindow;
+}
+
+// The report viewer's window: shows one page of a report set at a time as its header
+// describes it, takes in pages while the writer still adds them, moves between pages,
+// prints and exports. Closing it removes page 1's header file, the writer's sign that
+// nobody is watching any more. Reading and rendering live in paysum_viewer.
+class ReportViewerWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    ReportViewerWindow(const QString& reportDir, const QString& setId, PromptService& prompt,
+                       QWidget* parent = nullptr);
+    ~ReportViewerWindow() override;
+
+    // The first look at the set, then polling while it is incomplete. False, after a message,
+    // when there is nothing to show: no such set, or its first page cannot be read.
+    bool openSet();
+
+    const ReportSetReader& reader() const { return watcher_.reader(); }
+    bool isPolling() const { return watcher_.isPolling(); }
+    int currentPage() const { return current_; }  // from 1; 0 while no page is there
+    int pageCount() const { return int(reader().pages().size()); }
+    // Makes the window wide enough for the page shown, within the screen.
+    void fitToPage();
+
+    // What the export buttons do once a file name is chosen; a failure is told through the
+    // prompt service.
+    bool exportPdf(const QString& path);
+    bool exportCsv(const QString& path);
+
+public Q_SLOTS:
+    void pollSet();
+    void showPage(int page);
+    void btnFirst_Click();
+    void btnPrevious_Click();
+    void btnNext_Click();
+    void btnLast_Click();
+    void btnPrint_Click();
+    void btnExportPdf_Click();
+    void btnExportCsv_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void pagesArrived();
+    void readingFailed(const QString& error);
+    void updateControls();
+    // True when the set is complete, or the operator agrees to use the pages received so far.
+    bool confirmPartial();
+    QString suggestedPath(const QString& suffix) const;
+
+    std::unique_ptr<Ui::ReportViewerWindow> ui;
+    PromptService& prompt_;
+    ReportSetWatcher watcher_;
+    PageTableModel model_;
+    TitleHeaderView* header_ = nullptr;
+    int current_ = 0;
+    bool opened_ = false;
+};

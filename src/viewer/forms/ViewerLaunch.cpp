@@ -1,0 +1,27 @@
+#include "ViewerLaunch.h"
+
+#include "PromptService.h"
+#include "ReportFonts.h"
+#include "ReportViewerWindow.h"
+
+#include <QApplication>
+#include <QDir>
+
+QString ViewerLaunch::reportDirFor(const QString& programDir) { return QDir(programDir).filePath(QStringLiteral("dhget")); }
+
+int ViewerLaunch::run(const QStringList& arguments, const QString& programDir, PromptService& prompt) {
+    if (arguments.isEmpty() || arguments.first().trimmed().isEmpty()) {
+        prompt.inform(QStringLiteral("提示"), usage(), PromptService::Icon::Warning);
+        return 1;
+    }
+    // Chinese faces first, so that report text looks the same in every place.
+    QFont font = QApplication::font();
+    font.setFamilies(ReportFonts::families() + QStringList{font.family()});
+    QApplication::setFont(font);
+
+    ReportViewerWindow window(reportDirFor(programDir), arguments.first().trimmed(), prompt);
+    if (!window.openSet()) return 1;
+    window.fitToPage();
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "RecordSet.h"
+#include "ReportFileSet.h"
+#include "SummaryReport.h"
+
+#include <QString>
+#include <QStringList>
+
+// Report sets for the viewer's tests, written with the module's own file set and writer:
+// a one-page payroll summary (three departments, the separator and the 合计 row) and a
+// statistics set with one page per department, as the statistics run lays them out.
+class SampleSets {
+public:
+    static SummaryReport::HeaderInput summaryHeader();
+    static RecordSet summaryRows();
+    static QStringList statisticsHeader(const QString& subTitle);
+    static RecordSet statisticsRows(int page);
+
+    // A complete set in dir; returns its set id ("" when writing failed).
+    static QString writeSummary(const QString& dir, double draw = 0.5);
+    static QString writeStatistics(const QString& dir, int pages = 3, double draw = 0.25);
+    // A prepared statistics set with nothing written yet, and its pages one by one, as the
+    // statistics run writes them: the header file, then the data file.
+    static ReportFileSet prepareStatistics(const QString& dir, double draw = 0.75);
+    static void writeStatisticsHeader(const ReportFileSet& set, int page);
+    static void writeStatisticsData(const ReportFileSet& set, int page);
+};
