@@ -2,6 +2,8 @@
 
 #include "SeleOptions.h"
 
+#include "Twips.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -44,5 +46,5 @@ public:
     static Layout layout(const QSize& inner);
 
     // Twips per pixel at a logical resolution (dots per inch).
-    static double twipsPerPixel(double logicalDpi) { return 1440.0 / (logicalDpi > 0 ? logicalDpi : 96.0); }
+    static double twipsPerPixel(double logicalDpi) { return Twips::perPixel(logicalDpi); }
 };

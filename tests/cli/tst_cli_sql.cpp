@@ -13,18 +13,8 @@ private:
     QTemporaryDir dir_;
     QString db_;
 
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-    Run cli(const QStringList& args) {
-        QProcess p;
-        p.start(TestPaths::program(QStringLiteral("paysum-cli")), args);
-        if (!p.waitForFinished(60000)) return {-1, QString(), QStringLiteral("did not finish")};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    using Run = TestPaths::ProgramRun;
+    static Run cli(const QStringList& args) { return TestPaths::runProgram(QStringLiteral("paysum-cli"), args); }
     QString conn() const { return QStringLiteral("Provider=SQLite;Data Source=") + db_; }
 
 private Q_SLOTS:

@@ -15,18 +15,8 @@ class TestCliDemoDb : public QObject {
 private:
     QTemporaryDir dir_;
 
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-    Run cli(const QStringList& args) {
-        QProcess p;
-        p.start(TestPaths::program(QStringLiteral("paysum-cli")), args);
-        if (!p.waitForFinished(120000)) return {-1, QString(), QStringLiteral("did not finish")};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    using Run = TestPaths::ProgramRun;
+    static Run cli(const QStringList& args) { return TestPaths::runProgram(QStringLiteral("paysum-cli"), args); }
 
     static qint64 count(const QString& db, const QString& sql) {
         Connection cn;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <sqlite3.h>
 
 namespace TestPaths {
@@ -31,6 +32,17 @@ QString makeDatabase(const QString& path, const QString& sqlScript) {
     sqlite3_free(msg);
     sqlite3_close(db);
     return error;
+}
+
+ProgramRun runProgram(const QString& name, const QStringList& args, int timeoutMs) {
+    QProcess p;
+    p.start(program(name), args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString(), QStringLiteral("did not finish")};
+    }
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 }  // namespace TestPaths
