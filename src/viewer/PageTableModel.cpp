@@ -29,7 +29,7 @@ QVariant PageTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:  // the whole text where the column is too narrow for it
-            return page_->cell(index.row(), index.column());
+            return page_->shown(index.row(), index.column());
         case Qt::TextAlignmentRole:
             return int(page_->alignment(index.column()));  // an int, which every view reads
         case Qt::FontRole:

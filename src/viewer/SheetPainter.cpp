@@ -161,7 +161,7 @@ void paintSheet(QPainter& p, const ViewerPage& page, const PageGeometry& g, cons
     for (int r = s.firstRow; r < s.firstRow + s.rowCount; ++r) {
         p.setFont(page.isTotalRow(r) ? bold : plain);
         for (int c = 0; c < page.columnCount(); ++c)
-            paintCell(p, QRectF(g.columnLeft[c], y, g.columnWidth[c], g.rowHeight), page.cell(r, c), page.alignment(c), g);
+            paintCell(p, QRectF(g.columnLeft[c], y, g.columnWidth[c], g.rowHeight), page.shown(r, c), page.alignment(c), g);
         y += g.rowHeight;
     }
 

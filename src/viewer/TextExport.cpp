@@ -31,7 +31,7 @@ void renderPage(QString& out, const ViewerPage& page) {
     for (int c = 0; c < columns; ++c) {
         widths[c] = TextExport::displayWidth(page.titles()[c]);
         if (twoTitleRows) widths[c] = std::max(widths[c], TextExport::displayWidth(page.secondTitles()[c]));
-        for (int r = 0; r < page.rowCount(); ++r) widths[c] = std::max(widths[c], TextExport::displayWidth(page.cell(r, c)));
+        for (int r = 0; r < page.rowCount(); ++r) widths[c] = std::max(widths[c], TextExport::displayWidth(page.shown(r, c)));
     }
     auto tableLine = [&](const QStringList& texts) {
         QStringList cells;
@@ -47,7 +47,11 @@ void renderPage(QString& out, const ViewerPage& page) {
     int total = columns > 0 ? 2 * (columns - 1) : 0;
     for (int w : widths) total += w;
     appendLine(out, QString(total, QLatin1Char('-')));
-    for (int r = 0; r < page.rowCount(); ++r) tableLine(page.row(r));
+    for (int r = 0; r < page.rowCount(); ++r) {
+        QStringList shown;
+        for (int c = 0; c < columns; ++c) shown.append(page.shown(r, c));
+        tableLine(shown);
+    }
 
     QStringList footer;
     for (const QString& f : page.footer())

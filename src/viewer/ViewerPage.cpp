@@ -1,5 +1,7 @@
 #include "ViewerPage.h"
 
+#include <algorithm>
+
 #include "Twips.h"
 
 std::optional<ViewerPage> ViewerPage::make(PageHeader header, const RecordSet& rows, QString* error) {
@@ -17,7 +19,21 @@ std::optional<ViewerPage> ViewerPage::make(PageHeader header, const RecordSet& r
         for (const Value& v : row) texts.append(v.toString());
         page.cells_.append(texts);
     }
+    page.decimals_.fill(0, page.columnCount());
+    for (int c = 0; c < page.columnCount(); ++c) {
+        if (!page.isNumeric(c)) continue;
+        for (const QStringList& r : page.cells_)
+            if (const auto d = Decimal::parse(r[c]); d && !r[c].trimmed().isEmpty())
+                page.decimals_[c] = std::max(page.decimals_[c], d->scale());
+    }
     return page;
+}
+
+QString ViewerPage::shown(int row, int column) const {
+    const QString& text = cells_[row][column];
+    if (!isNumeric(column) || decimals_[column] == 0 || text.trimmed().isEmpty()) return text;
+    const auto d = Decimal::parse(text);
+    return d ? d->toFixed(decimals_[column]) : text;
 }
 
 bool ViewerPage::isNumeric(int column) const { return header_.codes.at(column) == QLatin1Char('4'); }

@@ -28,6 +28,9 @@ public:
     int rowCount() const { return int(cells_.size()); }
     // NULL reads as an empty text.
     const QString& cell(int row, int column) const { return cells_[row][column]; }
+    // The cell as shown: numbers of a numeric column carry as many decimals as the most
+    // precise number of that column, so that amounts line up; the data stays untouched.
+    QString shown(int row, int column) const;
     const QStringList& row(int row) const { return cells_[row]; }
 
     // Code "4" on line 8: a numeric column, right-aligned.
@@ -43,4 +46,5 @@ public:
 private:
     PageHeader header_;
     QVector<QStringList> cells_;
+    QVector<int> decimals_;  // per numeric column: the most decimals of its numbers
 };

@@ -164,6 +164,8 @@ void frmMenu::comeBack() {
     show();
     raise();
     activateWindow();
+    // Back to the button that started the module: Space or Enter must not quit the menu.
+    ui->cmdPaySum->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmMenu::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {

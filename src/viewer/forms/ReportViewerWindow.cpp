@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 
 namespace {
@@ -35,6 +36,8 @@ ReportViewerWindow::ReportViewerWindow(const QString& reportDir, const QString& 
     ui->tblPage->verticalHeader()->hide();
     ui->tblPage->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     ui->tblPage->setModel(&model_);
+    // Esc closes the viewer like its close button.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     QFont titleFont = ui->lblTitle->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
