@@ -51,6 +51,41 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("0 rows affected\n2 rows affected\n2 rows affected\ntotal\n30\n"));
     }
 
+    void programStatementsOnAFileMadeByTheShell() {
+        // Made by the sqlite3 shell, as any tool would: the program's T-SQL must run on it as written.
+        const QString db = dir_.filePath(QStringLiteral("shell.db"));
+        QFile::remove(db);
+        QProcess shell;
+        shell.setStandardInputFile(TestPaths::fixture(QStringLiteral("summary.sql")));
+        shell.start(QStringLiteral("sqlite3"), {db});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.exitCode(), 0);
+
+        const QString script = dir_.filePath(QStringLiteral("contract.sql"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("select distinct cell_code from paycell where cell_year+'å¹´' + cell_month + 'æ'='2026å¹´" "11æ'\nGO\n"
+                " SELECT deptment.dept_name,COUNT(*) AS Number,"
+                "SUM(CAST(CASE c001 WHEN '' THEN '0' ELSE c001 END as money)) AS c001,SUM(b001) AS b001 FROM paydata "
+                " INNER JOIN deptment ON deptment.dept_id=paydata.dept_id  and dept_code in ('01','0101','03') "
+                "WHERE pay_year='2026' and pay_month='11' and paydata.dept_id in "
+                "(SELECT DISTINCT dept_id FROM deptment WHERE Z='1' and stop_date='99999999' ) "
+                "Group by deptment.dept_name ,deptment.dept_code order by deptment.dept_code\nGO\n"
+                "select distinct top 1 cell_name from paycell where cell_code='01'\nGO\n"
+                "select dept_code, dept_name into #d from dbo.deptment where Z='1'\nGO\n"
+                "select count(*) as n from #d\n");
+        f.close();
+        const Run r = cli({QStringLiteral("sql"), QStringLiteral("--db"), QStringLiteral("Provider=SQLite;Data Source=") + db,
+                           QStringLiteral("--file"), script});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("cell_code\n01\n"
+                                       "dept_name\tNumber\tc001\tb001\n财务部\t2\t5234.5\t100.0001\n会计科\t1\t3000.1234\t200.5\n"
+                                       "cell_name\n正式职工工资表\n"
+                                       "4 rows affected\n"
+                                       "n\n4\n"));
+    }
+
     void errorsGoToStderrWithExitOne_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");

@@ -182,6 +182,15 @@ private Q_SLOTS:
         start_->window()->summaryPage()->btnDept_Click(0);
         QCOMPARE(w<QLineEdit>("txtDept0")->text(), QStringLiteral("*"));
         QCOMPARE(w<QLineEdit>("txtDept1")->text(), QStringLiteral("*"));
+
+        answerTree({}, "BtnAllClear");  // nothing ticked also gives "*", with every department chosen
+        QTimer::singleShot(50, this, [] {
+            if (QWidget* d = QApplication::activeModalWidget())
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BtnOk")), Qt::LeftButton);
+        });
+        start_->window()->summaryPage()->btnDept_Click(0);
+        QCOMPARE(w<QLineEdit>("txtDept1")->text(), QStringLiteral("*"));
+        QCOMPARE(start_->window()->summaryPage()->SelDeptRS.recordCount(), 4);
     }
 
     void enterInAnEmptyBoxOpensTheTree() {
