@@ -1,6 +1,7 @@
 #include "TsqlAggregates.h"
 
 #include "TsqlFixed.h"
+#include "TsqlRuntime.h"
 
 #include <QString>
 #include <cstdint>
@@ -92,6 +93,27 @@ void apply(sqlite3_context* ctx, sqlite3_value* v, int sign) {
 void step(sqlite3_context* ctx, int, sqlite3_value** argv) { apply(ctx, argv[0], 1); }
 void inverse(sqlite3_context* ctx, int, sqlite3_value** argv) { apply(ctx, argv[0], -1); }
 
+// SUM(CAST(x AS money)) and AVG(CAST(x AS money)) in one step: each value converted as
+// tsql_money converts it (NULL skipped, '' is 0, other text must be a number and fails
+// with the same message) straight into ten-thousandths, never through a binary fraction.
+void applyMoney(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+    if (TsqlRuntime::isNull(v)) return;
+    qint64 u;
+    if (!TsqlRuntime::moneyUnits(ctx, v, &u)) return;
+    auto* st = static_cast<State*>(sqlite3_aggregate_context(ctx, sizeof(State)));
+    if (!st) return sqlite3_result_error_nomem(ctx);
+    if (!st->started) {
+        st->started = true;
+        st->scale = TsqlRuntime::kMoneyScale;
+    }
+    const bool over = sign > 0 ? qAddOverflow(st->total, u, &st->total) : qSubOverflow(st->total, u, &st->total);
+    if (over) return TsqlRuntime::overflow(ctx, "money");
+    st->count += sign;
+}
+
+void stepMoney(sqlite3_context* ctx, int, sqlite3_value** argv) { applyMoney(ctx, argv[0], 1); }
+void inverseMoney(sqlite3_context* ctx, int, sqlite3_value** argv) { applyMoney(ctx, argv[0], -1); }
+
 template <bool Average>
 void result(sqlite3_context* ctx) {
     auto* st = static_cast<State*>(sqlite3_aggregate_context(ctx, 0));
@@ -113,12 +135,16 @@ void final(sqlite3_context* ctx) {
 }  // namespace
 
 int TsqlAggregates::registerAll(sqlite3* db) {
-    const auto add = [db](const QByteArray& name, int scale, bool average) {
+    const auto add = [db](const QByteArray& name, int scale, bool average, bool castToMoney = false) {
         return sqlite3_create_window_function(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                              reinterpret_cast<void*>(intptr_t(scale)), step,
+                                              reinterpret_cast<void*>(intptr_t(scale)),
+                                              castToMoney ? stepMoney : step,
                                               average ? final<true> : final<false>,
-                                              average ? result<true> : result<false>, inverse, nullptr);
+                                              average ? result<true> : result<false>,
+                                              castToMoney ? inverseMoney : inverse, nullptr);
     };
+    if (int rc = add("tsql_sum_money", TsqlRuntime::kMoneyScale, false, true); rc != SQLITE_OK) return rc;
+    if (int rc = add("tsql_avg_money", TsqlRuntime::kMoneyScale, true, true); rc != SQLITE_OK) return rc;
     for (int scale = kDynamic; scale <= 9; ++scale) {
         const QByteArray suffix = scale == kDynamic ? QByteArray() : "_" + QByteArray::number(scale);
         int rc = add("tsql_sum" + suffix, scale, false);

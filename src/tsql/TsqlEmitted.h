@@ -3,6 +3,7 @@
 #include "TsqlType.h"
 
 #include <QString>
+#include <QStringList>
 
 // An expression as SQLite text, with the SQL Server type it has and what the emitters
 // need to know about its shape (a plain column keeps an index usable, a literal can be
@@ -16,4 +17,19 @@ struct TsqlEmitted {
     bool stringLiteral = false;  // literal holds the value
     bool numberLiteral = false;  // literal holds the digits
     QString literal;
+
+    // Set when sql is tsql_money(moneyCastOf): a value cast to money, which an aggregate
+    // or a money operation may read itself instead (the fused forms). moneyCastOfPlain:
+    // that value is a column or a literal, so reading it cannot fail by itself.
+    QString moneyCastOf;
+    bool moneyCastOfPlain = false;
+    // Set when sql is tsql_mcalc(...): its program and arguments, which an enclosing money
+    // operation takes over into one call. moneyFirstArgCanFail: the first argument is more
+    // than a column or a literal, so the program must stay first in any program it joins.
+    QString moneyProgram;
+    QStringList moneyArgs;
+    bool moneyFirstArgCanFail = false;
+
+    // A column or a literal: evaluating it cannot fail and does no work worth ordering.
+    bool plain() const { return column || stringLiteral || numberLiteral; }
 };

@@ -100,6 +100,69 @@ TsqlType decimalResult(const QString& op, const TsqlType& x, const TsqlType& y) 
 
 int textLength(const TsqlEmitted& e) { return e.type.is(K::Text) ? e.type.length() : -1; }
 
+// Notes that `e` was written as tsql_money(operand) (see TsqlEmitted::moneyCastOf).
+void noteMoneyCast(TsqlEmitted& e, const TsqlEmitted& operand) {
+    if (e.sql != QStringLiteral("tsql_money(") + operand.sql + QLatin1Char(')')) return;
+    e.moneyCastOf = operand.sql;
+    e.moneyCastOfPlain = operand.plain();
+}
+
+// The most arguments one tsql_mcalc call takes; a larger tree takes the first call's
+// result as the first argument of the next.
+constexpr int kMoneyCalcArgs = 32;
+
+// Appends an operand of a money operation to a tsql_mcalc program: its own program when it
+// is one, "c" for a value cast to money, "v" for a value the operation converts itself.
+// SQLite evaluates every argument before the call, so an argument that can fail (anything
+// but a column or a literal) may only come first: in the nested form it is evaluated
+// before anything else of the operation too. Returns false when the operand cannot join;
+// *firstCanFail tells whether the program's first argument can fail.
+bool moneyOperand(const TsqlEmitted& e, bool first, QString* program, QStringList* args, bool* firstCanFail) {
+    bool canFail;
+    if (!e.moneyProgram.isEmpty()) {
+        canFail = e.moneyFirstArgCanFail;
+        if (canFail && !first) return false;
+        *program += e.moneyProgram;
+        *args += e.moneyArgs;
+    } else if (!e.moneyCastOf.isEmpty()) {
+        canFail = !e.moneyCastOfPlain;
+        if (canFail && !first) return false;
+        *program += QLatin1Char('c');
+        *args << e.moneyCastOf;
+    } else {
+        canFail = !e.plain();
+        if (canFail && !first) return false;
+        *program += QLatin1Char('v');
+        *args << e.sql;
+    }
+    if (first) *firstCanFail = canFail;
+    return true;
+}
+
+// Writes the money operation a op b, already in its general form in r, as one tsql_mcalc
+// call when its operands allow: the same values and errors in the same order, with no
+// function call and no binary fraction between the steps.
+void fuseMoney(TsqlEmitted& r, const QString& op, const TsqlEmitted& a, const TsqlEmitted& b) {
+    QString program;
+    QStringList args;
+    bool firstCanFail = false;
+    if (!moneyOperand(a, true, &program, &args, &firstCanFail)) return;
+    if (!moneyOperand(b, false, &program, &args, &firstCanFail)) return;
+    if (args.size() > kMoneyCalcArgs) {
+        // Too long for one call: a as it is written, a value this operation converts.
+        program = QStringLiteral("v");
+        args = QStringList{a.sql};
+        firstCanFail = true;
+        if (!moneyOperand(b, false, &program, &args, &firstCanFail) || args.size() > kMoneyCalcArgs) return;
+    }
+    program += op;
+    r.sql = QStringLiteral("tsql_mcalc('") + program + QStringLiteral("', ") + args.join(QStringLiteral(", ")) +
+            QLatin1Char(')');
+    r.moneyProgram = program;
+    r.moneyArgs = args;
+    r.moneyFirstArgCanFail = firstCanFail;
+}
+
 // The bounds of every text that LIKE 'prefix%' can match without regard to ASCII letter case:
 // from the prefix in upper case up to (not including) the lower-case prefix with its last
 // character moved one up. False when the bound cannot be written.
@@ -203,6 +266,7 @@ TsqlEmitted TsqlExprEmitter::any(const TsqlExpr& e, const Context& c) {
             TsqlEmitted r;
             r.type = e.castType;
             r.sql = TsqlConversion::convert(v, e.castType, Purpose::Cast);
+            if (e.castType.is(K::Money)) noteMoneyCast(r, v);
             return r;
         }
         case TsqlExpr::Kind::Function: return isAggregate(e) ? aggregate(e, c) : function(e, c);
@@ -337,15 +401,18 @@ TsqlEmitted TsqlExprEmitter::arith(const TsqlExpr& e, const Context& c) {
         return r;
     }
     // Text meeting a number is read as that number; text that is not one fails at run time.
-    if (a.type.is(K::Text)) {
-        a.sql = TsqlConversion::convert(a, b.type, Purpose::Implicit);
-        a.type = b.type;
-        a.stringLiteral = false;
-    } else if (b.type.is(K::Text)) {
-        b.sql = TsqlConversion::convert(b, a.type, Purpose::Implicit);
-        b.type = a.type;
-        b.stringLiteral = false;
-    }
+    const auto convertText = [](TsqlEmitted& text, const TsqlType& to) {
+        const TsqlEmitted before = text;
+        text.sql = TsqlConversion::convert(before, to, Purpose::Implicit);
+        text.type = to;
+        text.stringLiteral = false;
+        text.column = false;
+        if (to.is(K::Money)) noteMoneyCast(text, before);
+    };
+    if (a.type.is(K::Text))
+        convertText(a, b.type);
+    else if (b.type.is(K::Text))
+        convertText(b, a.type);
 
     const TsqlType t = TsqlType::wider(a.type, b.type);
     const bool division = op == QLatin1String("/") || op == QLatin1String("%");
@@ -357,6 +424,7 @@ TsqlEmitted TsqlExprEmitter::arith(const TsqlExpr& e, const Context& c) {
             r.sql = QStringLiteral("tsql_%1(%2, %3)")
                         .arg(QLatin1String(names[operatorCode(op)]))
                         .arg(a.sql, b.sql);
+            fuseMoney(r, op, a, b);
             return r;
         }
         case K::Decimal:
@@ -662,6 +730,14 @@ TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
             return r;
         case K::Money:
             r.type = v.type;
+            if (!e.distinct && !v.moneyCastOf.isEmpty()) {
+                // SUM/AVG(CAST(x AS money)): one aggregate reads every x itself, the same
+                // values as tsql_sum_4(tsql_money(x)) with one call a row instead of two.
+                // (DISTINCT must compare the money values, so it keeps the general form.)
+                r.sql = QStringLiteral("tsql_%1_money(%2)").arg(sum ? QStringLiteral("sum") : QStringLiteral("avg"),
+                                                                v.moneyCastOf);
+                return r;
+            }
             r.sql = QStringLiteral("tsql_%1_4(%2%3)").arg(sum ? QStringLiteral("sum") : QStringLiteral("avg"),
                                                           distinct, v.sql);
             return r;

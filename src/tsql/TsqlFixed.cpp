@@ -6,26 +6,6 @@
 
 namespace {
 
-constexpr qint64 kPow10[] = {1LL,
-                             10LL,
-                             100LL,
-                             1000LL,
-                             10000LL,
-                             100000LL,
-                             1000000LL,
-                             10000000LL,
-                             100000000LL,
-                             1000000000LL,
-                             10000000000LL,
-                             100000000000LL,
-                             1000000000000LL,
-                             10000000000000LL,
-                             100000000000000LL,
-                             1000000000000000LL,
-                             10000000000000000LL,
-                             100000000000000000LL,
-                             1000000000000000000LL};
-
 constexpr quint64 kMax = quint64(std::numeric_limits<qint64>::max());
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -53,11 +33,34 @@ int currencyLength(const char* p, const char* end) {
     return 0;
 }
 
+// The common case first: an optional "-", digits and at most `scale` decimals, nothing
+// else, and few enough digits that the value cannot overflow. Anything else (blanks, "+",
+// groups, currency signs, more decimals, long numbers, no digit at all) is left to the
+// general reading below, which gives the same value for every text this one accepts.
+bool plainDecimal(const char* p, const char* end, int scale, bool point, qint64* units) {
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    quint64 mag = 0;
+    int whole = 0;
+    for (; p < end && isDigit(*p); ++p, ++whole) mag = mag * 10 + quint64(*p - '0');
+    int fraction = 0;
+    if (point && p < end && *p == '.') {
+        ++p;
+        for (; p < end && isDigit(*p) && fraction < scale; ++p, ++fraction) mag = mag * 10 + quint64(*p - '0');
+    }
+    // Up to 18 digits in all fit in 63 bits whatever they are.
+    if (p != end || whole + fraction == 0 || whole + scale > 18) return false;
+    mag *= quint64(TsqlFixed::pow10(scale - fraction));
+    *units = negative ? -qint64(mag) : qint64(mag);
+    return true;
+}
+
 }  // namespace
 
-qint64 TsqlFixed::pow10(int n) { return kPow10[qBound(0, n, 18)]; }
-
 TsqlFixed::Parse TsqlFixed::parse(const char* text, int length, int scale, Rule rule, qint64* units) {
+    if (length > 0 && length <= 20 && scale >= 0 && scale <= 18 &&
+        plainDecimal(text, text + length, scale, rule != Rule::Integer, units))
+        return Parse::Ok;
     const char* p = text;
     const char* end = text + length;
     while (p < end && isBlank(*p)) ++p;
@@ -79,8 +82,10 @@ TsqlFixed::Parse TsqlFixed::parse(const char* text, int length, int scale, Rule 
     bool overflow = false;
     int digits = 0;
     const auto push = [&](char c) {
-        if (mag > (kMax + 1 - 9) / 10) overflow = true;
-        if (!overflow) mag = mag * 10 + quint64(c - '0');
+        // mag * 10 + d must stay within the magnitude of the smallest value (2^63).
+        const quint64 d = quint64(c - '0');
+        if (mag > (kMax + 1 - d) / 10) overflow = true;
+        if (!overflow) mag = mag * 10 + d;
     };
     for (; p < end; ++p) {
         if (isDigit(*p)) {
@@ -137,8 +142,6 @@ bool TsqlFixed::fromDouble(double value, int scale, qint64* units) {
 bool TsqlFixed::fromInteger(qint64 value, int scale, qint64* units) {
     return !qMulOverflow(value, pow10(scale), units);
 }
-
-double TsqlFixed::toDouble(qint64 units, int scale) { return double(units) / double(pow10(scale)); }
 
 bool TsqlFixed::rescale(qint64 units, int from, int to, bool truncate, qint64* out) {
     if (to >= from) return !qMulOverflow(units, pow10(to - from), out);

@@ -15,14 +15,14 @@ public:
     };
     enum class Parse { Ok, Bad, Overflow };
 
-    static qint64 pow10(int n);  // n in [0, 18]
+    static qint64 pow10(int n) { return kPow10[n < 0 ? 0 : n > 18 ? 18 : n]; }  // n in [0, 18]
 
     // Text (UTF-8, blanks around allowed) to units at scale; rounds extra digits.
     static Parse parse(const char* text, int length, int scale, Rule rule, qint64* units);
     // A stored binary number to units, as the decimal it was written as.
     static bool fromDouble(double value, int scale, qint64* units);
     static bool fromInteger(qint64 value, int scale, qint64* units);
-    static double toDouble(qint64 units, int scale);
+    static double toDouble(qint64 units, int scale) { return double(units) / double(pow10(scale)); }
     // units at `from` to units at `to`; dropped digits rounded (or cut when truncate).
     static bool rescale(qint64 units, int from, int to, bool truncate, qint64* out);
 
@@ -32,4 +32,25 @@ public:
 
     // Fixed decimals, rounded half away from zero: "1234.50", "-0.01", "12".
     static QByteArray format(qint64 units, int scale, int decimals);
+
+private:
+    static constexpr qint64 kPow10[19] = {1LL,
+                                          10LL,
+                                          100LL,
+                                          1000LL,
+                                          10000LL,
+                                          100000LL,
+                                          1000000LL,
+                                          10000000LL,
+                                          100000000LL,
+                                          1000000000LL,
+                                          10000000000LL,
+                                          100000000000LL,
+                                          1000000000000LL,
+                                          10000000000000LL,
+                                          100000000000000LL,
+                                          1000000000000000LL,
+                                          10000000000000000LL,
+                                          100000000000000000LL,
+                                          1000000000000000000LL};
 };

@@ -2,6 +2,7 @@
 
 #include "TsqlFixed.h"
 #include "TsqlLikePattern.h"
+#include "TsqlRuntime.h"
 
 #include <QList>
 #include <QString>
@@ -13,61 +14,15 @@
 
 namespace {
 
-constexpr int kMoneyScale = 4;
-
-void fail(sqlite3_context* ctx, const QString& message) {
-    const QByteArray b = message.toUtf8();
-    sqlite3_result_error(ctx, b.constData(), b.size());
-}
-
-QString textOf(sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    const QString s = QString::fromUtf8(p, sqlite3_value_bytes(v));
-    return s.size() > 60 ? s.left(60) + QStringLiteral("...") : s;
-}
-
-void conversionFailed(sqlite3_context* ctx, sqlite3_value* v, const char* type) {
-    fail(ctx, QStringLiteral("将 varchar 值 '%1' 转换成数据类型 %2 时失败。").arg(textOf(v), QLatin1String(type)));
-}
-
-void overflow(sqlite3_context* ctx, const char* type) {
-    fail(ctx, QStringLiteral("将表达式转换为数据类型 %1 时出现算术溢出错误。").arg(QLatin1String(type)));
-}
-
-void divideByZero(sqlite3_context* ctx) { fail(ctx, QStringLiteral("遇到以零作除数错误。")); }
-
-bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
-
-// Units at a scale from any stored value; on failure the error is already set.
-bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlFixed::Rule rule, const char* type,
-             qint64* units) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            if (TsqlFixed::fromInteger(sqlite3_value_int64(v), scale, units)) return true;
-            overflow(ctx, type);
-            return false;
-        case SQLITE_FLOAT:
-            if (TsqlFixed::fromDouble(sqlite3_value_double(v), scale, units)) return true;
-            overflow(ctx, type);
-            return false;
-        case SQLITE_TEXT: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            switch (TsqlFixed::parse(p, sqlite3_value_bytes(v), scale, rule, units)) {
-                case TsqlFixed::Parse::Ok: return true;
-                case TsqlFixed::Parse::Bad: conversionFailed(ctx, v, type); return false;
-                case TsqlFixed::Parse::Overflow: overflow(ctx, type); return false;
-            }
-            return false;
-        }
-        default:
-            fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
-            return false;
-    }
-}
-
-bool moneyUnits(sqlite3_context* ctx, sqlite3_value* v, qint64* units) {
-    return unitsOf(ctx, v, kMoneyScale, TsqlFixed::Rule::Money, "money", units);
-}
+using TsqlRuntime::conversionFailed;
+using TsqlRuntime::divideByZero;
+using TsqlRuntime::fail;
+using TsqlRuntime::isNull;
+using TsqlRuntime::kMoneyScale;
+using TsqlRuntime::moneyUnits;
+using TsqlRuntime::overflow;
+using TsqlRuntime::textOf;
+using TsqlRuntime::unitsOf;
 
 // Text read as a float the way the server reads it: blanks around, '' is 0.
 bool textToDouble(sqlite3_value* v, double* out) {
@@ -338,19 +293,68 @@ void fnArith(sqlite3_context* ctx, int, sqlite3_value** argv) {
 template <int Op>
 void fnMoneyOp(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
-    qint64 a, b, r = 0;
+    qint64 a, b, r;
     if (!moneyUnits(ctx, argv[0], &a) || !moneyUnits(ctx, argv[1], &b)) return;
-    bool ok;
-    switch (Op) {
-        case 0: ok = !qAddOverflow(a, b, &r); break;
-        case 1: ok = !qSubOverflow(a, b, &r); break;
-        case 2: ok = TsqlFixed::multiply(a, b, kMoneyScale, &r); break;
-        default:
-            if (b == 0) return divideByZero(ctx);
-            ok = TsqlFixed::divide(a, b, kMoneyScale, &r);
+    if (TsqlRuntime::moneyArith(ctx, Op, a, b, &r)) sqlite3_result_double(ctx, TsqlFixed::toDouble(r, kMoneyScale));
+}
+
+// tsql_mcalc(program, x1, x2, ...): a tree of money operations in one call, the same as
+// the nested tsql_money and tsql_madd/msub/mmul/mdiv calls it stands for, evaluated in the
+// same order, but with the values kept as ten-thousandths between the steps. The program
+// is postfix over the arguments, in order:
+//   c        the next argument cast to money now, as tsql_money(x) (NULL stays NULL)
+//   v        the next argument as it is; the operation that takes it converts it, as
+//            tsql_madd(x, y) does with its own arguments
+//   + - * /  the two values on top: NULL when either is NULL, else both converted (first
+//            one first) and combined as tsql_madd/msub/mmul/mdiv combine them
+struct MoneySlot {
+    qint64 units;
+    sqlite3_value* raw;  // not yet converted ('v'), or nullptr
+    bool null;
+};
+
+void fnMoneyCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    constexpr int kDepth = 64;
+    MoneySlot stack[kDepth];
+    int top = 0;
+    int next = 1;
+    const auto* program = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int length = sqlite3_value_bytes(argv[0]);
+    const auto broken = [&] { fail(ctx, QStringLiteral("tsql_mcalc: 程序与参数不符。")); };
+    const auto settle = [&](MoneySlot& s) {
+        if (!s.raw) return true;
+        const bool ok = moneyUnits(ctx, s.raw, &s.units);
+        s.raw = nullptr;
+        return ok;
+    };
+    for (int i = 0; i < length; ++i) {
+        const char op = program[i];
+        if (op == 'c' || op == 'v') {
+            if (next >= argc || top >= kDepth) return broken();
+            sqlite3_value* x = argv[next++];
+            MoneySlot& s = stack[top++];
+            s.units = 0;
+            s.null = isNull(x);
+            s.raw = s.null ? nullptr : x;
+            if (op == 'c' && !settle(s)) return;
+            continue;
+        }
+        const int code = op == '+' ? 0 : op == '-' ? 1 : op == '*' ? 2 : op == '/' ? 3 : -1;
+        if (code < 0 || top < 2) return broken();
+        MoneySlot& a = stack[top - 2];
+        MoneySlot& b = stack[top - 1];
+        --top;
+        if (a.null || b.null) {
+            a.null = true;
+            a.raw = nullptr;
+            continue;
+        }
+        if (!settle(a) || !settle(b) || !TsqlRuntime::moneyArith(ctx, code, a.units, b.units, &a.units)) return;
     }
-    if (!ok) return overflow(ctx, "money");
-    sqlite3_result_double(ctx, TsqlFixed::toDouble(r, kMoneyScale));
+    if (top != 1 || next != argc) return broken();
+    MoneySlot& result = stack[0];
+    if (result.null) return sqlite3_result_null(ctx);
+    if (settle(result)) sqlite3_result_double(ctx, TsqlFixed::toDouble(result.units, kMoneyScale));
 }
 
 // tsql_dadd/dsub/dmul(a, b, s): decimal arithmetic exact at s decimals (s <= 9); values too
@@ -520,6 +524,7 @@ int TsqlFunctions::registerAll(sqlite3* db) {
         {"tsql_msub", 2, fnMoneyOp<1>},
         {"tsql_mmul", 2, fnMoneyOp<2>},
         {"tsql_mdiv", 2, fnMoneyOp<3>},
+        {"tsql_mcalc", -1, fnMoneyCalc},
         {"tsql_dadd", 3, fnDecimalOp<0>},
         {"tsql_dsub", 3, fnDecimalOp<1>},
         {"tsql_dmul", 3, fnDecimalOp<2>},

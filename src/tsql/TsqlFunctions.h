@@ -4,7 +4,7 @@ struct sqlite3;
 
 // The scalar functions translated statements call, registered on one connection: the
 // server's conversions and messages (tsql_int, tsql_money, ...), exact money and decimal
-// arithmetic, division that fails on zero, LIKE with [..] classes and the string functions
+// arithmetic (tsql_mcalc: a whole tree of money operations in one call), division that fails on zero, LIKE with [..] classes and the string functions
 // SQLite lacks ("left", "right", ...). Which one a statement needs is the emitters' choice.
 class TsqlFunctions {
 public:

@@ -1,0 +1,70 @@
+#include "TsqlRuntime.h"
+
+namespace TsqlRuntime {
+
+void fail(sqlite3_context* ctx, const QString& message) {
+    const QByteArray b = message.toUtf8();
+    sqlite3_result_error(ctx, b.constData(), b.size());
+}
+
+QString textOf(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const QString s = QString::fromUtf8(p, sqlite3_value_bytes(v));
+    return s.size() > 60 ? s.left(60) + QStringLiteral("...") : s;
+}
+
+void conversionFailed(sqlite3_context* ctx, sqlite3_value* v, const char* type) {
+    fail(ctx, QStringLiteral("将 varchar 值 '%1' 转换成数据类型 %2 时失败。").arg(textOf(v), QLatin1String(type)));
+}
+
+void overflow(sqlite3_context* ctx, const char* type) {
+    fail(ctx, QStringLiteral("将表达式转换为数据类型 %1 时出现算术溢出错误。").arg(QLatin1String(type)));
+}
+
+void divideByZero(sqlite3_context* ctx) { fail(ctx, QStringLiteral("遇到以零作除数错误。")); }
+
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlFixed::Rule rule, const char* type,
+             qint64* units) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            if (TsqlFixed::fromInteger(sqlite3_value_int64(v), scale, units)) return true;
+            overflow(ctx, type);
+            return false;
+        case SQLITE_FLOAT:
+            if (TsqlFixed::fromDouble(sqlite3_value_double(v), scale, units)) return true;
+            overflow(ctx, type);
+            return false;
+        case SQLITE_TEXT: {
+            // The bytes SQLite holds, read in place: no copy and no conversion per row.
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            switch (TsqlFixed::parse(p, sqlite3_value_bytes(v), scale, rule, units)) {
+                case TsqlFixed::Parse::Ok: return true;
+                case TsqlFixed::Parse::Bad: conversionFailed(ctx, v, type); return false;
+                case TsqlFixed::Parse::Overflow: overflow(ctx, type); return false;
+            }
+            return false;
+        }
+        default:
+            fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
+            return false;
+    }
+}
+
+bool moneyArith(sqlite3_context* ctx, int op, qint64 a, qint64 b, qint64* out) {
+    bool ok;
+    switch (op) {
+        case 0: ok = !qAddOverflow(a, b, out); break;
+        case 1: ok = !qSubOverflow(a, b, out); break;
+        case 2: ok = TsqlFixed::multiply(a, b, kMoneyScale, out); break;
+        default:
+            if (b == 0) {
+                divideByZero(ctx);
+                return false;
+            }
+            ok = TsqlFixed::divide(a, b, kMoneyScale, out);
+    }
+    if (!ok) overflow(ctx, "money");
+    return ok;
+}
+
+}  // namespace TsqlRuntime

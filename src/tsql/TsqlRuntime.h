@@ -1,0 +1,38 @@
+#pragma once
+
+#include "TsqlFixed.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+// What the runtime functions and aggregates share: the server's messages set on an SQLite
+// context, and values read as exact units of a scale the way the server converts them.
+// Every reader returns false after setting the error, so a caller just stops.
+namespace TsqlRuntime {
+
+constexpr int kMoneyScale = 4;
+
+void fail(sqlite3_context* ctx, const QString& message);
+// A text value as a message shows it: at most 60 characters, then "...".
+QString textOf(sqlite3_value* v);
+void conversionFailed(sqlite3_context* ctx, sqlite3_value* v, const char* type);
+void overflow(sqlite3_context* ctx, const char* type);
+void divideByZero(sqlite3_context* ctx);
+
+inline bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+// Units at a scale from any stored value but NULL: integers and binary numbers as the
+// decimals they are, text read by `rule` (a text that is no number fails naming it).
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlFixed::Rule rule, const char* type,
+             qint64* units);
+
+// A value converted to money as CAST(x AS money) converts it: '' is 0, four decimals rounded.
+inline bool moneyUnits(sqlite3_context* ctx, sqlite3_value* v, qint64* units) {
+    return unitsOf(ctx, v, kMoneyScale, TsqlFixed::Rule::Money, "money", units);
+}
+
+// Money arithmetic on ten-thousandths (op 0 +, 1 -, 2 *, 3 /): a product rounded, a quotient
+// cut to four decimals, as the server computes money; fails on overflow and division by zero.
+bool moneyArith(sqlite3_context* ctx, int op, qint64 a, qint64 b, qint64* out);
+
+}  // namespace TsqlRuntime
