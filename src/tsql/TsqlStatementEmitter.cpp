@@ -115,13 +115,24 @@ QStringList TsqlStatementEmitter::insert(const TsqlStatement& st) {
     return {head + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "))};
 }
 
-QStringList TsqlStatementEmitter::update(const TsqlStatement& st) {
-    TsqlScope scope;
+// UPDATE and DELETE name one table: it is the only source their expressions may use.
+const TsqlScope::Source& TsqlStatementEmitter::bindTarget(const TsqlStatement& st, TsqlScope& scope) {
     TsqlScope::Source source;
     source.columns = catalog_.columns(st.table.name, st.table.temp);
     source.exposed = st.table.name;
     source.alias = queries_.alias(source.exposed);
-    const TsqlScope::Source& bound = scope.add(source);
+    return scope.add(source);
+}
+
+QString TsqlStatementEmitter::whereClause(const TsqlStatement& st, TsqlScope& scope) {
+    if (!st.where) return QString();
+    const Context w{&scope, false, false, QStringLiteral("WHERE 子句")};
+    return QStringLiteral(" WHERE ") + queries_.expressions().condition(*st.where, w).sql;
+}
+
+QStringList TsqlStatementEmitter::update(const TsqlStatement& st) {
+    TsqlScope scope;
+    const TsqlScope::Source& bound = bindTarget(st, scope);
 
     const Context c{&scope, false, false, QStringLiteral("SET 子句")};
     QStringList seen, sets;
@@ -137,27 +148,15 @@ QStringList TsqlStatementEmitter::update(const TsqlStatement& st) {
     QString sql = QStringLiteral("UPDATE ") + TsqlSqlText::table(st.table.name, st.table.temp) +
                   QStringLiteral(" AS ") + TsqlSqlText::name(bound.alias) + QStringLiteral(" SET ") +
                   sets.join(QStringLiteral(", "));
-    if (st.where) {
-        const Context w{&scope, false, false, QStringLiteral("WHERE 子句")};
-        sql += QStringLiteral(" WHERE ") + queries_.expressions().condition(*st.where, w).sql;
-    }
-    return {sql};
+    return {sql + whereClause(st, scope)};
 }
 
 QStringList TsqlStatementEmitter::remove(const TsqlStatement& st) {
     TsqlScope scope;
-    TsqlScope::Source source;
-    source.columns = catalog_.columns(st.table.name, st.table.temp);
-    source.exposed = st.table.name;
-    source.alias = queries_.alias(source.exposed);
-    const TsqlScope::Source& bound = scope.add(source);
+    const TsqlScope::Source& bound = bindTarget(st, scope);
     QString sql = QStringLiteral("DELETE FROM ") + TsqlSqlText::table(st.table.name, st.table.temp) +
                   QStringLiteral(" AS ") + TsqlSqlText::name(bound.alias);
-    if (st.where) {
-        const Context w{&scope, false, false, QStringLiteral("WHERE 子句")};
-        sql += QStringLiteral(" WHERE ") + queries_.expressions().condition(*st.where, w).sql;
-    }
-    return {sql};
+    return {sql + whereClause(st, scope)};
 }
 
 QStringList TsqlStatementEmitter::drop(const TsqlStatement& st) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TsqlQueryEmitter.h"
+#include "TsqlScope.h"
 
 #include <QStringList>
 
@@ -20,6 +21,8 @@ public:
 private:
     QStringList select(const TsqlStatement& st);
     QStringList insert(const TsqlStatement& st);
+    const TsqlScope::Source& bindTarget(const TsqlStatement& st, TsqlScope& scope);
+    QString whereClause(const TsqlStatement& st, TsqlScope& scope);
     QStringList update(const TsqlStatement& st);
     QStringList remove(const TsqlStatement& st);
     QStringList drop(const TsqlStatement& st);
