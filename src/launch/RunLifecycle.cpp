@@ -1,5 +1,6 @@
 #include "RunLifecycle.h"
 
+#include "AppPath.h"
 #include "OperationLog.h"
 #include "SettingsStore.h"
 
@@ -7,11 +8,7 @@
 
 namespace RunLifecycle {
 
-QString runDir(const QString& programDir) {
-    QString dir = programDir.trimmed();
-    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\'))) dir += QLatin1Char('/');
-    return QDir::cleanPath(dir + QStringLiteral("Pay_Run"));
-}
+QString runDir(const QString& programDir) { return QDir::cleanPath(St_AppPath(programDir) + QStringLiteral("Pay_Run")); }
 
 bool MarkRunning(RunContext& ctx, const QString& programDir, SettingsStore& settings) {
     ctx.gRunDir = runDir(programDir);

@@ -1,5 +1,6 @@
 #include "ReportFileSet.h"
 
+#include "AppPath.h"
 #include "GbkText.h"
 #include "RowsetXml.h"
 
@@ -11,11 +12,7 @@
 
 ReportFileSet::ReportFileSet(const QString& reportDir) : dir_(reportDir) {}
 
-QString ReportFileSet::reportDirFor(const QString& programDir) {
-    QString dir = programDir.trimmed();
-    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\'))) dir += QLatin1Char('/');
-    return dir + QStringLiteral("dhget");
-}
+QString ReportFileSet::reportDirFor(const QString& programDir) { return St_AppPath(programDir) + QStringLiteral("dhget"); }
 
 bool ReportFileSet::anyFileOf(int id) const {
     const QString prefix = QString::number(id);

@@ -1,3 +1,4 @@
+#include "AppPath.h"
 #include "LaunchRecord.h"
 
 #include <QFile>
@@ -69,6 +70,19 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));  // zero bytes: an empty record
         f.close();
         QCOMPARE(Launch::chooseLaunchText(cmdLine, false, QString(), dir.path()), QString());
+    }
+
+    void appPath_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("folder") << "/opt/pay" << "/opt/pay/";
+        QTest::newRow("blanks trimmed") << " /opt/pay " << "/opt/pay/";
+        QTest::newRow("root keeps one separator") << "/" << "/";
+        QTest::newRow("drive root") << "C:\\" << "C:\\";
+    }
+    void appPath() {
+        QFETCH(QString, dir);
+        QTEST(St_AppPath(dir), "path");
     }
 
     void devRecordComesFromItsSetting() {
