@@ -19,6 +19,8 @@ int px(double twips, double twipsPerPixel) { return int(std::lround(twips / twip
 SeleTree::SeleTree(PromptService& prompt, SettingsStore& settings, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::SeleTree>()), prompt_(prompt), settings_(settings) {
     ui->setupUi(this);
+    // A small picking dialog: a title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     connect(ui->TreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeView1_NodeClick(current); });
