@@ -6,11 +6,9 @@
 
 namespace Caption {
 
-int DisplayLen(const QString& text) {
-    int n = 0;
-    for (const QChar c : text) n += GbkText::byteLength(QString(c)) >= 2 ? 2 : 1;
-    return n;
-}
+// GBK writes a Chinese character or full-width sign in two bytes and anything else in one,
+// so the byte count of the whole text is its width in half-width units.
+int DisplayLen(const QString& text) { return GbkText::byteLength(text); }
 
 QString activeCaption(const QString& unitName, const QString& suiteTitle, double clientWidthTwips) {
     const int l1 = DisplayLen(unitName + QStringLiteral("  ") + suiteTitle);

@@ -14,15 +14,17 @@ ReportFileSet::ReportFileSet(const QString& reportDir) : dir_(reportDir) {}
 
 QString ReportFileSet::reportDirFor(const QString& programDir) { return St_AppPath(programDir) + QStringLiteral("dhget"); }
 
-bool ReportFileSet::anyFileOf(int id) const {
+QStringList ReportFileSet::filesOf(int id, bool withEnd) const {
     const QString prefix = QString::number(id);
-    const QRegularExpression own(QStringLiteral("^%1(\\d{5}\\.(pg|dat)|\\.end)$").arg(prefix),
+    const QRegularExpression own(QStringLiteral("^%1(\\d{5}\\.(pg|dat)%2)$").arg(prefix, withEnd ? QStringLiteral("|\\.end") : QString()),
                                  QRegularExpression::CaseInsensitiveOption);
-    const QStringList names = QDir(dir_).entryList({prefix + QStringLiteral("*")}, QDir::Files);
-    for (const QString& n : names)
-        if (own.match(n).hasMatch()) return true;
-    return false;
+    QStringList files;
+    for (const QString& n : QDir(dir_).entryList({prefix + QStringLiteral("*")}, QDir::Files))
+        if (own.match(n).hasMatch()) files.append(QDir(dir_).filePath(n));
+    return files;
 }
+
+bool ReportFileSet::anyFileOf(int id) const { return !filesOf(id, true).isEmpty(); }
 
 bool ReportFileSet::prepare(const RandomFraction& random, QString* error) {
     if (!QDir().mkpath(dir_)) {
@@ -81,8 +83,5 @@ bool ReportFileSet::writeEnd(QString* error) const {
 bool ReportFileSet::viewerClosed() const { return !QFile::exists(headerPath(1)); }
 
 void ReportFileSet::removePages() const {
-    const QRegularExpression own(QStringLiteral("^%1\\d{5}\\.(pg|dat)$").arg(id_), QRegularExpression::CaseInsensitiveOption);
-    const QStringList names = QDir(dir_).entryList({QString::number(id_) + QStringLiteral("*")}, QDir::Files);
-    for (const QString& n : names)
-        if (own.match(n).hasMatch()) QFile::remove(QDir(dir_).filePath(n));
+    for (const QString& path : filesOf(id_, false)) QFile::remove(path);
 }

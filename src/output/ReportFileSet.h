@@ -40,6 +40,8 @@ public:
 
 private:
     QString pageName(int page, const char* ext) const;
+    // Paths of the set's page files (and its end marker with withEnd).
+    QStringList filesOf(int id, bool withEnd) const;
     QString dir_;
     int id_ = -1;
 };

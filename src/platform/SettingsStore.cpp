@@ -45,9 +45,14 @@ QString SettingsStore::get(const QString& application, const QString& section, c
 
 void SettingsStore::set(const QString& application, const QString& section, const QString& key,
                         const QString& value) {
+    set(application, section, {{key, value}});
+}
+
+void SettingsStore::set(const QString& application, const QString& section,
+                        const QList<QPair<QString, QString>>& values) {
     if (!folder_.isEmpty()) QDir().mkpath(folder_);
     auto s = open(folder_, application);
-    s->setValue(keyPath(section, key), value);
+    for (const auto& kv : values) s->setValue(keyPath(section, kv.first), kv.second);
     s->sync();
 }
 

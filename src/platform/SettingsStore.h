@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Per-user application settings addressed by application, section and key, all values
@@ -13,6 +15,8 @@ public:
     QString get(const QString& application, const QString& section, const QString& key,
                 const QString& defaultValue = QString()) const;
     void set(const QString& application, const QString& section, const QString& key, const QString& value);
+    // Several keys of one section, written out once.
+    void set(const QString& application, const QString& section, const QList<QPair<QString, QString>>& values);
     void remove(const QString& application, const QString& section, const QString& key);
 
     const QString& folder() const { return folder_; }

@@ -18,8 +18,9 @@ void SaveItem(SettingsStore& settings, const QString& periodText, const QString&
               const QStringList& lsthz) {
     const PeriodChoice::YearMonth ym = PeriodChoice::splitPeriodText(periodText);
     const QString section = key(ym.year + ym.month, tableCode);
-    settings.set(kApplication, section, kCount, QString::number(lsthz.size() - 1));
-    for (int i = 0; i < lsthz.size(); ++i) settings.set(kApplication, section, QString::number(i), lsthz[i]);
+    QList<QPair<QString, QString>> values{{kCount, QString::number(lsthz.size() - 1)}};
+    for (int i = 0; i < lsthz.size(); ++i) values.append({QString::number(i), lsthz[i]});
+    settings.set(kApplication, section, values);
 }
 
 void lsthz2lstunhz(ItemLists& lists, const SettingsStore& settings, const QString& periodText,

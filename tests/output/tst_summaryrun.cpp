@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -116,26 +115,25 @@ private Q_SLOTS:
 
     void batchToolRunsTheSameSummary() {
         const QString out = dir_.filePath(QStringLiteral("batch"));
-        QProcess p;
-        p.start(TestPaths::program(QStringLiteral("paysum-cli")),
-                {QStringLiteral("summary"), QStringLiteral("--db"), QStringLiteral("Provider=SQLite;Data Source=") + dbPath_,
-                 QStringLiteral("--period"), QStringLiteral("202611"), QStringLiteral("--table"), QStringLiteral("01"),
-                 QStringLiteral("--unit"), QStringLiteral("岱禾软件"), QStringLiteral("--out"), out});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        const QString id = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+        auto summary = [&](const QString& period, const QStringList& more) {
+            return TestPaths::runProgram(QStringLiteral("paysum-cli"),
+                                         QStringList{QStringLiteral("summary"), QStringLiteral("--db"),
+                                                     QStringLiteral("Provider=SQLite;Data Source=") + dbPath_,
+                                                     QStringLiteral("--period"), period, QStringLiteral("--table"),
+                                                     QStringLiteral("01"), QStringLiteral("--out"), out} +
+                                             more);
+        };
+        TestPaths::ProgramRun r = summary(QStringLiteral("202611"), {QStringLiteral("--unit"), QStringLiteral("岱禾软件")});
+        QCOMPARE(r.code, 0);
+        const QString id = r.out.trimmed().split(QLatin1Char('\n')).last();
         QVERIFY(QFile::exists(QDir(out).filePath(id + QStringLiteral(".end"))));
         QCOMPARE(dataRows(QDir(out).filePath(id + QStringLiteral("00001.dat"))),
                  (QStringList{"财务部|2|5234.5|100.0001", "会计科|1|3000.1234|200.5", "生产部|2|5600|600", "|||",
                               "合计|5|13834.6234|900.5001"}));
 
-        p.start(TestPaths::program(QStringLiteral("paysum-cli")),
-                {QStringLiteral("summary"), QStringLiteral("--db"), QStringLiteral("Provider=SQLite;Data Source=") + dbPath_,
-                 QStringLiteral("--period"), QStringLiteral("202609"), QStringLiteral("--table"), QStringLiteral("01"),
-                 QStringLiteral("--out"), out});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 2);  // nothing to sum in that period
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("没有设置可打印的报表格式")));
+        r = summary(QStringLiteral("202609"), {});
+        QCOMPARE(r.code, 2);  // nothing to sum in that period
+        QVERIFY(r.err.contains(QStringLiteral("没有设置可打印的报表格式")));
     }
 };
 

@@ -298,8 +298,8 @@ bool SummaryPage::QueryCheck() {
 }
 
 void SummaryPage::cmdQuery_Click() {
-    const QString date = cboDate_->currentText().trimmed();
-    const QString key = date.left(4) + date.mid(5, 2) + cboTblCode_->currentText().left(10).trimmed();
+    const PeriodChoice::YearMonth ym = PeriodChoice::splitPeriodText(cboDate_->currentText());
+    const QString key = ym.year + ym.month + cboTblCode_->currentText().left(10).trimmed();
     if (key.isEmpty()) {
         s_.prompt->inform(QStringLiteral("提醒"), QStringLiteral("没有找到查询项目，请重新选择！"));
         return;

@@ -198,22 +198,22 @@ void ReportViewerWindow::btnPrint_Click() {
         prompt_.inform(kPromptTitle, QStringLiteral("打印失败：%1").arg(error), PromptService::Icon::Warning);
 }
 
+QString ReportViewerWindow::askExportPath(const QString& kind, const QString& suffix) {
+    if (pageCount() == 0 || !confirmPartial()) return QString();
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 ") + kind, suggestedPath(suffix),
+                                                QStringLiteral("%1 文件 (*%2)").arg(kind, suffix));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += suffix;
+    return path;
+}
+
 void ReportViewerWindow::btnExportPdf_Click() {
-    if (pageCount() == 0 || !confirmPartial()) return;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), suggestedPath(QStringLiteral(".pdf")),
-                                                QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    exportPdf(path);
+    const QString path = askExportPath(QStringLiteral("PDF"), QStringLiteral(".pdf"));
+    if (!path.isEmpty()) exportPdf(path);
 }
 
 void ReportViewerWindow::btnExportCsv_Click() {
-    if (pageCount() == 0 || !confirmPartial()) return;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 CSV"), suggestedPath(QStringLiteral(".csv")),
-                                                QStringLiteral("CSV 文件 (*.csv)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
-    exportCsv(path);
+    const QString path = askExportPath(QStringLiteral("CSV"), QStringLiteral(".csv"));
+    if (!path.isEmpty()) exportCsv(path);
 }
 
 bool ReportViewerWindow::exportPdf(const QString& path) {

@@ -63,6 +63,8 @@ private:
     // True when the set is complete, or the operator agrees to use the pages received so far.
     bool confirmPartial();
     QString suggestedPath(const QString& suffix) const;
+    // Asks where to export ("" when there is nothing to export or the operator cancels).
+    QString askExportPath(const QString& kind, const QString& suffix);
 
     std::unique_ptr<Ui::ReportViewerWindow> ui;
     PromptService& prompt_;
