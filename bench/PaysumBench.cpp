@@ -23,6 +23,7 @@
 // them; --show prints the statements, the stand-in's translation and the query plans.
 
 #include "data/Connection.h"
+#include "data/SqliteBackend.h"
 #include "statistics/YearSum.h"
 #include "summary/SummaryStatement.h"
 #include "tsql/TsqlSession.h"
@@ -54,8 +55,8 @@ public:
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
             die(QStringLiteral("cannot open %1").arg(path));
-        // The same page cache as the program's connections, so that only the work differs.
-        sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+        // The same page cache and memory map as the program's connections, so that only the work differs.
+        sqlite3_exec(db_, SqliteBackend::kConnectionPragmas, nullptr, nullptr, nullptr);
     }
     ~Native() { sqlite3_close(db_); }
     Native(const Native&) = delete;

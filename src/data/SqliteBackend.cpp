@@ -141,9 +141,7 @@ DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path
     // Waiting for another writer's lock counts against the same time-out.
     sqlite3_busy_timeout(b->db_, b->timeoutMs_ > 0 ? b->timeoutMs_ : 300000);
     sqlite3_progress_handler(b->db_, 10000, &SqliteBackend::onProgress, b.get());
-    // Grouping by the collation's sort keys sorts wider rows than a plain GROUP BY: room for a
-    // payroll's sort in memory (16 MiB, bounded) instead of a spill to a temporary file.
-    sqlite3_exec(b->db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_exec(b->db_, kConnectionPragmas, nullptr, nullptr, nullptr);
 
     // A file that is not a database opens fine and fails on first read: find out now.
     sqlite3_stmt* probe = nullptr;
