@@ -2,8 +2,8 @@
 
 #include "tsql/TsqlMessages.h"
 
+#include "numeric/FixedPoint.h"
 #include "tsql/TsqlContract.h"
-#include "tsql/TsqlFixed.h"
 #include "tsql/TsqlRuntime.h"
 
 #include <QString>
@@ -33,30 +33,12 @@ const char* typeName(int scale) { return scale == 4 ? "money" : scale >= 0 ? "nu
 
 // The value as units at `scale`; sets the error and returns false when it cannot be one.
 bool units(sqlite3_context* ctx, sqlite3_value* v, int scale, qint64* out) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            if (TsqlFixed::fromInteger(sqlite3_value_int64(v), scale, out)) return true;
-            break;
-        case SQLITE_FLOAT:
-            if (TsqlFixed::fromDouble(sqlite3_value_double(v), scale, out)) return true;
-            break;
-        case SQLITE_TEXT: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            const TsqlFixed::Parse r = TsqlFixed::parse(p, sqlite3_value_bytes(v), scale,
-                                                        scale == 4 ? TsqlFixed::Rule::Money : TsqlFixed::Rule::Decimal, out);
-            if (r == TsqlFixed::Parse::Ok) return true;
-            if (r == TsqlFixed::Parse::Bad) {
-                fail(ctx, TsqlMessages::conversionFailed(TsqlRuntime::textOf(v), QLatin1String(typeName(scale))));
-                return false;
-            }
-            break;
-        }
-        default:
-            fail(ctx, QStringLiteral("操作数数据类型 varbinary 对于 sum 运算符无效。"));
-            return false;
+    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+        fail(ctx, QStringLiteral("操作数数据类型 varbinary 对于 sum 运算符无效。"));
+        return false;
     }
-    fail(ctx, TsqlMessages::arithmeticOverflow(QLatin1String(typeName(scale))));
-    return false;
+    return TsqlRuntime::unitsOf(ctx, v, scale, scale == 4 ? FixedPoint::Rule::Money : FixedPoint::Rule::Decimal,
+                                typeName(scale), out);
 }
 
 // Adds (sign 1) or takes away (sign -1, for a window's leaving row) one value.
@@ -73,10 +55,9 @@ void apply(sqlite3_context* ctx, sqlite3_value* v, int sign) {
         if (type == SQLITE_TEXT || type == SQLITE_BLOB)
             return fail(ctx, QStringLiteral("操作数数据类型 varchar 对于 sum 运算符无效。"));
         if (type == SQLITE_FLOAT && st->scale == kDynamic) {
-            qint64 moved;
-            if (!TsqlFixed::fromInteger(st->total, kDynamicScale, &moved))
+            FixedPoint::Units moved;
+            if (!FixedPoint::fromInteger(st->total, kDynamicScale, &moved) || !FixedPoint::toInt64(moved, &st->total))
                 return fail(ctx, TsqlMessages::arithmeticOverflow(QStringLiteral("numeric")));
-            st->total = moved;
             st->scale = kDynamicScale;
         }
     }
@@ -126,7 +107,7 @@ void result(sqlite3_context* ctx) {
         value = st->total / st->count;
     }
     if (st->scale == kDynamic) return sqlite3_result_int64(ctx, value);
-    sqlite3_result_double(ctx, TsqlFixed::toDouble(value, st->scale));
+    sqlite3_result_double(ctx, FixedPoint::toDouble(value, st->scale));
 }
 
 template <bool Average>
@@ -137,20 +118,19 @@ void final(sqlite3_context* ctx) {
 // SUM and AVG of decimal(p, s): exact 128-bit counts of units at the result's scale
 // (s for SUM, max(s, 6) for AVG), within the 38 digits of decimal(38, scale).
 struct DecimalState {
-    TsqlDecimal::Units total;
+    FixedPoint::Units total;
     qint64 count;
 };
 
 void applyDecimal(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     if (TsqlRuntime::isNull(v)) return;
     const int scale = declaredScale(ctx);
-    TsqlDecimal::Units u;
+    FixedPoint::Units u;
     if (!TsqlRuntime::decimalUnits(ctx, v, scale, &u)) return;
     auto* st = static_cast<DecimalState*>(sqlite3_aggregate_context(ctx, sizeof(DecimalState)));
     if (!st) return sqlite3_result_error_nomem(ctx);
     st->total += sign > 0 ? u : -u;  // both below 10^38: no 128-bit overflow
-    if (st->total >= TsqlDecimal::pow10(TsqlDecimal::kMaxPrecision) ||
-        st->total <= -TsqlDecimal::pow10(TsqlDecimal::kMaxPrecision))
+    if (st->total >= FixedPoint::pow10(FixedPoint::kMaxDigits) || st->total <= -FixedPoint::pow10(FixedPoint::kMaxDigits))
         return TsqlRuntime::overflow(ctx, "numeric");
     st->count += sign;
 }

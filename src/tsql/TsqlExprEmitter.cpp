@@ -1,9 +1,9 @@
+#include "numeric/FixedPoint.h"
 #include "tsql/TsqlExprEmitter.h"
 
 #include "tsql/TsqlContract.h"
 #include "tsql/TsqlConversion.h"
 #include "tsql/TsqlError.h"
-#include "tsql/TsqlFixed.h"
 #include "tsql/TsqlMessages.h"
 #include "tsql/TsqlQueryEmitter.h"
 #include "tsql/TsqlRuntime.h"
@@ -424,12 +424,14 @@ TsqlEmitted TsqlExprEmitter::literal(const TsqlExpr& e) {
             r.sql = t;
             if (e.kind == TsqlExpr::Kind::Money) {
                 // A money literal holds four decimals, rounded, like any money value.
-                qint64 units = 0;
+                FixedPoint::Units units = 0;
+                qint64 money = 0;
                 const QByteArray digits = t.toLatin1();
-                if (TsqlFixed::parse(digits.constData(), digits.size(), 4, TsqlFixed::Rule::Decimal, &units) !=
-                    TsqlFixed::Parse::Ok)
+                if (FixedPoint::parse(digits.constData(), digits.size(), 4, FixedPoint::Rule::Decimal, &units) !=
+                        FixedPoint::Parse::Ok ||
+                    !FixedPoint::toInt64(units, &money))
                     throw TsqlError(TsqlMessages::arithmeticOverflow(QStringLiteral("money")));
-                t = QString::fromLatin1(TsqlFixed::format(units, 4, 4));
+                t = QString::fromLatin1(FixedPoint::format(units, 4, 4));
                 r.sql = t;
                 r.type = TsqlType::money();
             } else {

@@ -1,9 +1,8 @@
 #include "tsql/TsqlFunctions.h"
 
+#include "numeric/FixedPoint.h"
 #include "platform/GbkText.h"
 #include "tsql/TsqlContract.h"
-#include "tsql/TsqlDecimal.h"
-#include "tsql/TsqlFixed.h"
 #include "tsql/TsqlLikePattern.h"
 #include "tsql/TsqlRuntime.h"
 
@@ -46,6 +45,15 @@ bool textToDouble(sqlite3_value* v, double* out) {
     return r.ec == std::errc() && r.ptr == end && std::isfinite(*out);
 }
 
+// Text read as a whole number: digits with a sign, blanks around, '' is 0; past 64 bits is
+// an overflow.
+FixedPoint::Parse readInteger(const char* p, int length, qint64* out) {
+    FixedPoint::Units u;
+    const FixedPoint::Parse r = FixedPoint::parse(p, length, 0, FixedPoint::Rule::Integer, &u);
+    if (r != FixedPoint::Parse::Ok) return r;
+    return FixedPoint::toInt64(u, out) ? FixedPoint::Parse::Ok : FixedPoint::Parse::Overflow;
+}
+
 // ---- conversions
 
 // tsql_int(x, flags): kIntFromMoney = the value is money (rounds), kIntBig = bigint (64-bit range).
@@ -67,10 +75,10 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            switch (TsqlFixed::parse(p, sqlite3_value_bytes(v), 0, TsqlFixed::Rule::Integer, &result)) {
-                case TsqlFixed::Parse::Ok: break;
-                case TsqlFixed::Parse::Bad: return conversionFailed(ctx, v, type);
-                case TsqlFixed::Parse::Overflow:
+            switch (readInteger(p, sqlite3_value_bytes(v), &result)) {
+                case FixedPoint::Parse::Ok: break;
+                case FixedPoint::Parse::Bad: return conversionFailed(ctx, v, type);
+                case FixedPoint::Parse::Overflow:
                     return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 %2 列。").arg(textOf(v), QLatin1String(type)));
             }
             if (!big && (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min()))
@@ -88,7 +96,7 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     qint64 u;
-    if (moneyUnits(ctx, argv[0], &u)) sqlite3_result_double(ctx, TsqlFixed::toDouble(u, kMoneyScale));
+    if (moneyUnits(ctx, argv[0], &u)) sqlite3_result_double(ctx, FixedPoint::toDouble(u, kMoneyScale));
 }
 
 // tsql_decimal(x, p, s): rounded to s decimals, at most p digits; s = kKeepScale keeps the text's own.
@@ -99,17 +107,17 @@ void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int s = sqlite3_value_int(argv[2]);
     if (s < 0) {
         if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
-        qint64 check;
-        if (TsqlFixed::parse(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), 0,
-                             TsqlFixed::Rule::Decimal, &check) == TsqlFixed::Parse::Bad)
+        FixedPoint::Units check;
+        if (FixedPoint::parse(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), 0,
+                              FixedPoint::Rule::Decimal, &check) == FixedPoint::Parse::Bad)
             return conversionFailed(ctx, v, "numeric");
         double d;
         if (!textToDouble(v, &d)) return conversionFailed(ctx, v, "numeric");
         return sqlite3_result_double(ctx, d);
     }
-    TsqlDecimal::Units u;
+    FixedPoint::Units u;
     if (!TsqlRuntime::decimalUnits(ctx, v, s, &u)) return;
-    if (u >= TsqlDecimal::pow10(p) || u <= -TsqlDecimal::pow10(p)) return overflow(ctx, "numeric");
+    if (u >= FixedPoint::pow10(p) || u <= -FixedPoint::pow10(p)) return overflow(ctx, "numeric");
     TsqlRuntime::resultDecimal(ctx, u, s);
 }
 
@@ -155,7 +163,7 @@ void fnVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     const int n = sqlite3_value_int(argv[1]);
     const auto kind = FormatCode(sqlite3_value_int(argv[2]));
-    const int decimalScale = qBound(0, sqlite3_value_int(argv[3]), TsqlDecimal::kMaxPrecision);
+    const int decimalScale = qBound(0, sqlite3_value_int(argv[3]), FixedPoint::kMaxDigits);
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
     if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
@@ -167,13 +175,13 @@ void fnVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
     qint64 u;
     switch (kind) {
         case FormatCode::Money:
-            if (!unitsOf(ctx, v, kMoneyScale, TsqlFixed::Rule::Money, "money", &u)) return;
-            out = TsqlFixed::format(u, kMoneyScale, 2);
+            if (!unitsOf(ctx, v, kMoneyScale, FixedPoint::Rule::Money, "money", &u)) return;
+            out = FixedPoint::format(u, kMoneyScale, 2);
             break;
         case FormatCode::Decimal: {
-            TsqlDecimal::Units d;
+            FixedPoint::Units d;
             if (!TsqlRuntime::decimalUnits(ctx, v, decimalScale, &d)) return;
-            out = TsqlDecimal::format(d, decimalScale);
+            out = FixedPoint::format(d, decimalScale);
             break;
         }
         case FormatCode::Float:
@@ -258,7 +266,7 @@ void fnArith(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto readText = [&](sqlite3_value* t, int otherType, qint64* i, double* d, int* type) {
         if (otherType == SQLITE_INTEGER) {
             const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(t));
-            if (TsqlFixed::parse(p, sqlite3_value_bytes(t), 0, TsqlFixed::Rule::Integer, i) != TsqlFixed::Parse::Ok) {
+            if (readInteger(p, sqlite3_value_bytes(t), i) != FixedPoint::Parse::Ok) {
                 conversionFailed(ctx, t, "int");
                 return false;
             }
@@ -317,7 +325,7 @@ void fnMoneyOp(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     qint64 a, b, r;
     if (!moneyUnits(ctx, argv[0], &a) || !moneyUnits(ctx, argv[1], &b)) return;
-    if (TsqlRuntime::moneyArith(ctx, Op, a, b, &r)) sqlite3_result_double(ctx, TsqlFixed::toDouble(r, kMoneyScale));
+    if (TsqlRuntime::moneyArith(ctx, Op, a, b, &r)) sqlite3_result_double(ctx, FixedPoint::toDouble(r, kMoneyScale));
 }
 
 // tsql_mcalc(program, x1, x2, ...): a tree of money operations in one call, the same as
@@ -376,7 +384,7 @@ void fnMoneyCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (top != 1 || next != argc) return broken();
     MoneySlot& result = stack[0];
     if (result.null) return sqlite3_result_null(ctx);
-    if (settle(result)) sqlite3_result_double(ctx, TsqlFixed::toDouble(result.units, kMoneyScale));
+    if (settle(result)) sqlite3_result_double(ctx, FixedPoint::toDouble(result.units, kMoneyScale));
 }
 
 // tsql_dcalc(code, a, b): a op b exact in the decimal type the translator gave it. code
@@ -386,34 +394,34 @@ void fnMoneyCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 //
 // tsql_dcalc(code1, a, b1, code2, b2, ...): a formula's chain of such operations, left to
 // right, each taking the result so far as its a: one flat call instead of a nest of them.
-// The code's operation is handed to TsqlDecimal as it is.
-static_assert(int(TsqlDecimal::Op::Add) == int(ArithOp::Add) && int(TsqlDecimal::Op::Subtract) == int(ArithOp::Subtract) &&
-              int(TsqlDecimal::Op::Multiply) == int(ArithOp::Multiply) &&
-              int(TsqlDecimal::Op::Divide) == int(ArithOp::Divide) && int(TsqlDecimal::Op::Modulo) == int(ArithOp::Modulo));
+// The code's operation is handed to FixedPoint as it is.
+static_assert(int(FixedPoint::Op::Add) == int(ArithOp::Add) && int(FixedPoint::Op::Subtract) == int(ArithOp::Subtract) &&
+              int(FixedPoint::Op::Multiply) == int(ArithOp::Multiply) &&
+              int(FixedPoint::Op::Divide) == int(ArithOp::Divide) && int(FixedPoint::Op::Modulo) == int(ArithOp::Modulo));
 
 void fnDecimalCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc < 3 || argc % 2 == 0) return fail(ctx, QStringLiteral("tsql_dcalc: 参数个数不符。"));
     const int ops = (argc - 1) / 2;
     bool null = isNull(argv[1]);
-    TsqlDecimal::Units x = 0;
+    FixedPoint::Units x = 0;
     int scale = 0;
     for (int i = 0; i < ops; ++i) {
         const qint64 code = sqlite3_value_int64(argv[i == 0 ? 0 : 2 * i + 1]);
         sqlite3_value* b = argv[2 * i + 2];
         const TsqlContract::DecimalStep step = TsqlContract::unpackDecimal(code);
-        const auto op = TsqlDecimal::Op(step.op);
+        const auto op = FixedPoint::Op(step.op);
         const int sa = step.scaleA, sb = step.scaleB, p = step.precision, s = step.scale;
         if (null || isNull(b)) {
             null = true;
             continue;
         }
         if (i == 0 && !TsqlRuntime::decimalUnits(ctx, argv[1], sa, &x)) return;
-        TsqlDecimal::Units y, r;
+        FixedPoint::Units y, r;
         if (!TsqlRuntime::decimalUnits(ctx, b, sb, &y)) return;
-        switch (TsqlDecimal::apply(op, x, sa, y, sb, p, s, &r)) {
-            case TsqlDecimal::Status::Ok: break;
-            case TsqlDecimal::Status::Overflow: return overflow(ctx, "numeric");
-            case TsqlDecimal::Status::DivideByZero: return divideByZero(ctx);
+        switch (FixedPoint::apply(op, x, sa, y, sb, p, s, &r)) {
+            case FixedPoint::Status::Ok: break;
+            case FixedPoint::Status::Overflow: return overflow(ctx, "numeric");
+            case FixedPoint::Status::DivideByZero: return divideByZero(ctx);
         }
         x = r;
         scale = s;

@@ -25,47 +25,46 @@ void overflow(sqlite3_context* ctx, const char* type) {
 
 void divideByZero(sqlite3_context* ctx) { fail(ctx, TsqlMessages::divideByZero()); }
 
-bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlFixed::Rule rule, const char* type,
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Rule rule, const char* type,
              qint64* units) {
+    FixedPoint::Units u = 0;
+    bool ok = false;
     switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            if (TsqlFixed::fromInteger(sqlite3_value_int64(v), scale, units)) return true;
-            overflow(ctx, type);
-            return false;
-        case SQLITE_FLOAT:
-            if (TsqlFixed::fromDouble(sqlite3_value_double(v), scale, units)) return true;
-            overflow(ctx, type);
-            return false;
+        case SQLITE_INTEGER: ok = FixedPoint::fromInteger(sqlite3_value_int64(v), scale, &u); break;
+        case SQLITE_FLOAT: ok = FixedPoint::fromDouble(sqlite3_value_double(v), scale, &u); break;
         case SQLITE_TEXT: {
             // The bytes SQLite holds, read in place: no copy and no conversion per row.
             const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            switch (TsqlFixed::parse(p, sqlite3_value_bytes(v), scale, rule, units)) {
-                case TsqlFixed::Parse::Ok: return true;
-                case TsqlFixed::Parse::Bad: conversionFailed(ctx, v, type); return false;
-                case TsqlFixed::Parse::Overflow: overflow(ctx, type); return false;
+            switch (FixedPoint::parse(p, sqlite3_value_bytes(v), scale, rule, &u)) {
+                case FixedPoint::Parse::Ok: ok = true; break;
+                case FixedPoint::Parse::Bad: conversionFailed(ctx, v, type); return false;
+                case FixedPoint::Parse::Overflow: break;
             }
-            return false;
+            break;
         }
         default:
             fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
             return false;
     }
+    if (ok && FixedPoint::toInt64(u, units)) return true;
+    overflow(ctx, type);
+    return false;
 }
 
-bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlDecimal::Units* units) {
+bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Units* units) {
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            if (TsqlDecimal::fromInteger(sqlite3_value_int64(v), scale, units)) return true;
+            if (FixedPoint::fromInteger(sqlite3_value_int64(v), scale, units)) return true;
             break;
         case SQLITE_FLOAT:
-            if (TsqlDecimal::fromDouble(sqlite3_value_double(v), scale, units)) return true;
+            if (FixedPoint::fromDouble(sqlite3_value_double(v), scale, units)) return true;
             break;
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            switch (TsqlDecimal::parse(p, sqlite3_value_bytes(v), scale, units)) {
-                case TsqlDecimal::Parse::Ok: return true;
-                case TsqlDecimal::Parse::Bad: conversionFailed(ctx, v, "numeric"); return false;
-                case TsqlDecimal::Parse::Overflow: break;
+            switch (FixedPoint::parse(p, sqlite3_value_bytes(v), scale, FixedPoint::Rule::Decimal, units)) {
+                case FixedPoint::Parse::Ok: return true;
+                case FixedPoint::Parse::Bad: conversionFailed(ctx, v, "numeric"); return false;
+                case FixedPoint::Parse::Overflow: break;
             }
             break;
         }
@@ -77,12 +76,12 @@ bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlDecimal
     return false;
 }
 
-void resultDecimal(sqlite3_context* ctx, TsqlDecimal::Units units, int scale) {
-    switch (TsqlDecimal::carrierFor(units, scale)) {
-        case TsqlDecimal::Carrier::Integer: return sqlite3_result_int64(ctx, qint64(units));
-        case TsqlDecimal::Carrier::Real: return sqlite3_result_double(ctx, TsqlDecimal::toDouble(units, scale));
-        case TsqlDecimal::Carrier::Text: {
-            const QByteArray t = TsqlDecimal::format(units, scale);
+void resultDecimal(sqlite3_context* ctx, FixedPoint::Units units, int scale) {
+    switch (FixedPoint::carrierFor(units, scale)) {
+        case FixedPoint::Carrier::Integer: return sqlite3_result_int64(ctx, qint64(units));
+        case FixedPoint::Carrier::Real: return sqlite3_result_double(ctx, FixedPoint::toDouble(units, scale));
+        case FixedPoint::Carrier::Text: {
+            const QByteArray t = FixedPoint::format(units, scale);
             return sqlite3_result_text(ctx, t.constData(), t.size(), SQLITE_TRANSIENT);
         }
     }
@@ -94,13 +93,18 @@ bool moneyArith(sqlite3_context* ctx, TsqlContract::ArithOp op, qint64 a, qint64
     switch (op) {
         case ArithOp::Add: ok = !qAddOverflow(a, b, out); break;
         case ArithOp::Subtract: ok = !qSubOverflow(a, b, out); break;
-        case ArithOp::Multiply: ok = TsqlFixed::multiply(a, b, kMoneyScale, out); break;
-        default:
-            if (b == 0) {
+        default: {
+            if (op != ArithOp::Multiply && b == 0) {
                 divideByZero(ctx);
                 return false;
             }
-            ok = TsqlFixed::divide(a, b, kMoneyScale, out);
+            // A product rounded to four decimals, a quotient cut to four, then back in 64 bits.
+            FixedPoint::Units r;
+            ok = FixedPoint::apply(op == ArithOp::Multiply ? FixedPoint::Op::Multiply : FixedPoint::Op::Divide, a,
+                                   kMoneyScale, b, kMoneyScale, FixedPoint::kMaxDigits, kMoneyScale,
+                                   &r) == FixedPoint::Status::Ok &&
+                 FixedPoint::toInt64(r, out);
+        }
     }
     if (!ok) overflow(ctx, "money");
     return ok;

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "numeric/FixedPoint.h"
 #include "tsql/TsqlContract.h"
-#include "tsql/TsqlDecimal.h"
-#include "tsql/TsqlFixed.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -24,19 +23,20 @@ void divideByZero(sqlite3_context* ctx);
 inline bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 // Units at a scale from any stored value but NULL: integers and binary numbers as the
-// decimals they are, text read by `rule` (a text that is no number fails naming it).
-bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlFixed::Rule rule, const char* type,
+// decimals they are, text read by `rule` (a text that is no number fails naming it); a
+// value past 64 bits is the type's overflow (money and bigint are 64-bit counts).
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Rule rule, const char* type,
              qint64* units);
 
 // A value converted to money as CAST(x AS money) converts it: '' is 0, four decimals rounded.
 inline bool moneyUnits(sqlite3_context* ctx, sqlite3_value* v, qint64* units) {
-    return unitsOf(ctx, v, kMoneyScale, TsqlFixed::Rule::Money, "money", units);
+    return unitsOf(ctx, v, kMoneyScale, FixedPoint::Rule::Money, "money", units);
 }
 
 // Units of a decimal(38, scale) from any stored value but NULL, as unitsOf reads them.
-bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, TsqlDecimal::Units* units);
-// A decimal result handed back in the carrier that keeps every digit (TsqlDecimal::carrierFor).
-void resultDecimal(sqlite3_context* ctx, TsqlDecimal::Units units, int scale);
+bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Units* units);
+// A decimal result handed back in the carrier that keeps every digit (FixedPoint::carrierFor).
+void resultDecimal(sqlite3_context* ctx, FixedPoint::Units units, int scale);
 
 // Money arithmetic on ten-thousandths (+ - * /): a product rounded, a quotient cut to four
 // decimals, as the server computes money; fails on overflow and division by zero.

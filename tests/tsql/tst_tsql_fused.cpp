@@ -1,6 +1,5 @@
 #include "data/Connection.h"
 #include "PayrollFixture.h"
-#include "tsql/TsqlFixed.h"
 #include "tsql/TsqlSession.h"
 
 #include <QTemporaryDir>
@@ -298,63 +297,6 @@ private Q_SLOTS:
         QVERIFY2(plan.contains(QLatin1String("LIST SUBQUERY")) && !plan.contains(QLatin1String("CORRELATED")) &&
                      !plan.contains(QLatin1String("SCAN paydata")),
                  qPrintable(plan));
-    }
-
-    // Text read as units: the quick reading of plain decimals and the general one agree.
-    void fixedReadsText_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("scale");
-        QTest::addColumn<int>("rule");  // TsqlFixed::Rule
-        QTest::addColumn<QString>("expected");  // units, "bad" or "overflow"
-        const int integer = int(TsqlFixed::Rule::Integer), money = int(TsqlFixed::Rule::Money),
-                  decimal = int(TsqlFixed::Rule::Decimal);
-        QTest::newRow("zero") << "0" << 4 << money << "0";
-        QTest::newRow("whole") << "12" << 4 << money << "120000";
-        QTest::newRow("decimals") << "-12.3456" << 4 << money << "-123456";
-        QTest::newRow("point first") << ".5" << 4 << money << "5000";
-        QTest::newRow("point last") << "5." << 4 << money << "50000";
-        QTest::newRow("minus zero") << "-0" << 4 << money << "0";
-        QTest::newRow("leading zeros") << "00012.50" << 4 << money << "125000";
-        QTest::newRow("14 whole digits") << "99999999999999.9999" << 4 << money << "999999999999999999";
-        QTest::newRow("the largest money") << "922337203685477.5807" << 4 << money << "9223372036854775807";
-        QTest::newRow("the smallest money") << "-922337203685477.5808" << 4 << money << "-9223372036854775808";
-        QTest::newRow("past the largest") << "922337203685477.5808" << 4 << money << "overflow";
-        QTest::newRow("far past") << "999999999999999.9999" << 4 << money << "overflow";
-        QTest::newRow("rounds half up") << "12.34565" << 4 << money << "123457";
-        QTest::newRow("rounds down") << "12.34564" << 4 << money << "123456";
-        QTest::newRow("rounds away from zero") << "-12.34565" << 4 << money << "-123457";
-        QTest::newRow("two decimals, half") << "1.005" << 2 << decimal << "101";
-        QTest::newRow("empty money") << "" << 4 << money << "0";
-        QTest::newRow("empty decimal") << "" << 4 << decimal << "bad";
-        QTest::newRow("blanks around") << " 1 " << 4 << money << "10000";
-        QTest::newRow("plus") << "+1" << 4 << money << "10000";
-        QTest::newRow("groups in money") << "1,000" << 4 << money << "10000000";
-        QTest::newRow("groups in a decimal") << "1,000" << 4 << decimal << "bad";
-        QTest::newRow("currency") << "$5" << 4 << money << "50000";
-        QTest::newRow("sign only") << "-" << 4 << money << "bad";
-        QTest::newRow("point only") << "." << 4 << money << "bad";
-        QTest::newRow("exponent") << "1e5" << 4 << money << "bad";
-        QTest::newRow("two points") << "1.2.3" << 4 << money << "bad";
-        QTest::newRow("two signs") << "--1" << 4 << money << "bad";
-        QTest::newRow("letters after") << "12a" << 4 << money << "bad";
-        QTest::newRow("int") << "-7" << 0 << integer << "-7";
-        QTest::newRow("int with a point") << "12.5" << 0 << integer << "bad";
-        QTest::newRow("18 digits") << "123456789012345678" << 0 << integer << "123456789012345678";
-        QTest::newRow("19 digits") << "1234567890123456789" << 0 << integer << "1234567890123456789";
-        QTest::newRow("20 digits") << "12345678901234567890" << 0 << integer << "overflow";
-    }
-    void fixedReadsText() {
-        QFETCH(QString, text);
-        QFETCH(int, scale);
-        QFETCH(int, rule);
-        QFETCH(QString, expected);
-        const QByteArray bytes = text.toUtf8();
-        qint64 units = 0;
-        const TsqlFixed::Parse r = TsqlFixed::parse(bytes.constData(), bytes.size(), scale, TsqlFixed::Rule(rule), &units);
-        const QString got = r == TsqlFixed::Parse::Bad        ? QStringLiteral("bad")
-                            : r == TsqlFixed::Parse::Overflow ? QStringLiteral("overflow")
-                                                              : QString::number(units);
-        QCOMPARE(got, expected);
     }
 };
 

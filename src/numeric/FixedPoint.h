@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// Exact fixed-point numbers: a signed count of 10^-scale units, up to 38 digits. One set of
+// readings, roundings and operations for every place that keeps amounts exactly: the
+// stand-in's money (a 64-bit count of ten-thousandths, as the server stores it), its
+// decimal(p, s) arithmetic, and the values the data layer reads back. Rounding is half away
+// from zero wherever digits are dropped, except where an operation says it cuts; a value
+// never passes through binary fractions on the way.
+namespace FixedPoint {
+
+__extension__ typedef __int128 Units;  // GCC and Clang: 38 digits need more than 64 bits
+
+constexpr int kMaxDigits = 38;
+
+// 10^n for n in [0, 38].
+Units pow10(int n);
+
+// What a text may hold, by the target type.
+enum class Rule {
+    Integer,  // digits with a sign; '' is 0
+    Money,    // digits, "," groups, a point, a currency sign ($, ¥, ￥); '' is 0
+    Decimal,  // digits and a point; '' is an error
+    Number,   // a decimal with an exponent ("1.5E+3"): values from drivers and files
+};
+enum class Parse { Ok, Bad, Overflow };
+
+// Text (UTF-8, blanks around allowed) to units at `scale` (0..38); extra decimals rounded.
+// Overflow when the value has more than 38 digits at that scale.
+Parse parse(const char* text, qsizetype length, int scale, Rule rule, Units* out);
+// The same at the text's own scale: the decimals it is written with, less its exponent,
+// within [0, maxScale].
+Parse parseAtOwnScale(const char* text, qsizetype length, int maxScale, Rule rule, Units* out, int* scale);
+
+bool fromInteger(qint64 value, int scale, Units* out);
+// A binary number as the decimal it was written as (its shortest exact form), rounded.
+bool fromDouble(double value, int scale, Units* out);
+// False when the value needs more than 64 bits.
+bool toInt64(Units units, qint64* out);
+double toDouble(Units units, int scale);
+
+// Units at `from` to units at `to`; dropped digits rounded (or cut when truncate).
+bool rescale(Units units, int from, int to, bool truncate, Units* out);
+// By value, whatever the scales: -1, 0 or 1.
+int compare(Units a, int sa, Units b, int sb);
+
+enum class Op { Add = 0, Subtract = 1, Multiply = 2, Divide = 3, Modulo = 4 };
+enum class Status { Ok, Overflow, DivideByZero };
+// a (units at scale sa) op b (units at scale sb), as a value of decimal(p, s): a product or
+// a sum whose scale was reduced is rounded, a quotient is cut toward zero, and a value with
+// more than p digits is an overflow, as on the server.
+Status apply(Op op, Units a, int sa, Units b, int sb, int p, int s, Units* out);
+
+// Digits with a point and exactly `scale` decimals: "-12.3400".
+QByteArray format(Units units, int scale);
+// Exactly `decimals` decimals, rounded or padded: "1234.50", "-0.01", "12"; a value that
+// rounds to zero has no sign.
+QByteArray format(Units units, int scale, int decimals);
+
+// How a value is handed back to SQLite: a whole number as an integer, a value a double
+// carries exactly at its scale (at most 15 digits) as a double, anything longer as its
+// decimal text, so that no digit is lost between statements or on the way to the reader.
+enum class Carrier { Integer, Real, Text };
+Carrier carrierFor(Units units, int scale);
+
+}  // namespace FixedPoint
