@@ -9,6 +9,6 @@
 // report set; the set id is the last line printed.
 // A set that cannot be written whole is removed and the run exits 1.
 int runSummaryCommand(const QStringList& args, QTextStream& out, QTextStream& err,
-                      FileWriter& files = FileWriter::disk());
+                      FileWriter& files = FileWriter::reportSets());
 // The command's synopsis and what it does (the one text of its usage).
 QString summaryUsage();

@@ -16,7 +16,7 @@ class ReportFileSet {
 public:
     using RandomFraction = std::function<double()>;  // [0, 1)
 
-    explicit ReportFileSet(const QString& reportDir, FileWriter& files = FileWriter::disk());
+    explicit ReportFileSet(const QString& reportDir, FileWriter& files = FileWriter::reportSets());
 
     // The program folder (blanks trimmed), a separator unless it ends with one, "dhget".
     static QString reportDirFor(const QString& programDir);

@@ -1,13 +1,80 @@
 #include "platform/FileWriter.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// A file written under a hidden name beside its own and renamed into place on commit;
+// removed when dropped without one. Made with the usual permissions (a temporary file
+// would be private to its owner).
+class PendingFile : public QFile {
+    Q_OBJECT
+public:
+    explicit PendingFile(const QString& target) : target_(target) {}
+    ~PendingFile() override {
+        if (!placed_ && !fileName().isEmpty()) {
+            close();
+            QFile::remove(fileName());
+        }
+    }
+    bool create() {
+        for (int tries = 0; tries < 100; ++tries) {
+            setFileName(target_ + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 0, 36));
+            if (QFile::open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+            if (error() != QFileDevice::OpenError || !QFile::exists(fileName())) break;
+        }
+        setFileName(QString());
+        return false;
+    }
+    bool place(QString* why) {
+        if (!flush() || error() != QFileDevice::NoError) {
+            if (why) *why = errorString();
+            return false;
+        }
+        close();
+        // Replaces a file of that name in one step, as the save file does.
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(fileName().toStdU16String()),
+                                std::filesystem::path(target_.toStdU16String()), ec);
+        if (ec) {
+            if (why) *why = QString::fromLocal8Bit(ec.message());
+            return false;
+        }
+        placed_ = true;
+        return true;
+    }
+
+private:
+    QString target_;
+    bool placed_ = false;
+};
+
+}  // namespace
+
 FileWriter& FileWriter::disk() {
-    static FileWriter writer;
+    static FileWriter writer(Sync::EachFile);
+    return writer;
+}
+
+FileWriter& FileWriter::reportSets() {
+    static FileWriter writer(Sync::None);
     return writer;
 }
 
 std::unique_ptr<QIODevice> FileWriter::open(const QString& path, QString* why) {
+    if (sync_ == Sync::None) {
+        auto file = std::make_unique<PendingFile>(path);
+        if (!file->create()) {
+            if (why) *why = file->errorString();
+            return nullptr;
+        }
+        return file;
+    }
     auto file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly)) {
         if (why) *why = file->errorString();
@@ -17,6 +84,7 @@ std::unique_ptr<QIODevice> FileWriter::open(const QString& path, QString* why) {
 }
 
 bool FileWriter::commit(QIODevice& device, QString* why) {
+    if (auto* pending = qobject_cast<PendingFile*>(&device)) return pending->place(why);
     auto* file = qobject_cast<QSaveFile*>(&device);
     // QSaveFile remembers a failed write and refuses to commit after it.
     if (!file || !file->commit()) {
@@ -38,3 +106,5 @@ bool FileWriter::write(const QString& path, const QByteArray& bytes, QString* wh
         return false;
     }, why);
 }
+
+#include "FileWriter.moc"

@@ -8,11 +8,17 @@
 class QIODevice;
 
 // Writes files whole: under a file's name a reader finds either the complete new file or
-// nothing of this write (a save file renamed into place once every byte reached the disk).
+// nothing of this write (a save file renamed into place once every byte is written).
 // Report sets, exports and their callers check every step through it; a caller that must
 // survive a full disk in tests hands in a writer whose devices fail as a full disk does.
 class FileWriter {
 public:
+    enum class Sync {
+        EachFile,  // every byte on the disk before the file is put in place (exports, settings)
+        None,      // left to the system: files read at once and made again on demand (report sets)
+    };
+    explicit FileWriter(Sync sync = Sync::EachFile) : sync_(sync) {}
+
     // Writes the file's bytes into the device; false with the reason in *why.
     using Fill = std::function<bool(QIODevice& device, QString* why)>;
 
@@ -20,6 +26,11 @@ public:
 
     // The writer of the real disk, for callers that were given none.
     static FileWriter& disk();
+    // The same without forcing each file to the disk: a report set is thousands of small
+    // files that the viewer reads as they appear, and a forced write per file cost a
+    // statistics run more than its pages took to make. A set cut short by a crash has no
+    // end marker, as one cut short by a failure.
+    static FileWriter& reportSets();
 
     // Opens path for a whole-file write; nullptr with the reason in *why.
     virtual std::unique_ptr<QIODevice> open(const QString& path, QString* why);
@@ -30,4 +41,7 @@ public:
     // open, fill, commit; false with the reason in *why (the caller names the file).
     bool write(const QString& path, const Fill& fill, QString* why);
     bool write(const QString& path, const QByteArray& bytes, QString* why);
+
+private:
+    Sync sync_;
 };

@@ -30,7 +30,7 @@ StatRunOutcome run(Connection& cn, const StatRunInput& in) {
         out.message = noRowsMessage();
         return out;
     }
-    ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::disk());
+    ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::reportSets());
     if (!set.prepare(in.random, &out.message)) return out;
     if (in.progress) in.progress(QStringLiteral("writing the report"), 0, -1);
     const SetOutcome written =

@@ -25,7 +25,7 @@ SummaryRunOutcome run(Connection& cn, const SummaryRunInput& in) {
         return out;
     }
     if (in.progress) in.progress(QStringLiteral("writing the report: %1 rows").arg(rs->recordCount()));
-    ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::disk());
+    ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::reportSets());
     const SummaryReport::PrintRequest request{in.period, in.tableCode.trimmed(), st.selItems, in.unitName,
                                               in.footer};
     const SetOutcome written = SummaryReport::Query_Print(cn, *rs, request, set, in.random, in.viewer);
