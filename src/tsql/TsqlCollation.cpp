@@ -150,7 +150,10 @@ private:
     }
 
     static constexpr int kKeptLength = 64;       // bytes of UTF-8; posts and names are far shorter
-    static constexpr int kKeptTexts = 1 << 16;  // distinct texts kept, a few MiB at most
+    // Distinct texts kept: enough for the employee ids of a large payroll (grouping by pay_id
+    // with 65 536 kept, 100 000 ids pushed each other out and every row paid for a new key);
+    // about 70 bytes each, under 20 MiB when full.
+    static constexpr int kKeptTexts = 1 << 18;
 
     UCollator* icu_;
     std::array<quint8, 128> rank_{};
