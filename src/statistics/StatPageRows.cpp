@@ -2,6 +2,8 @@
 
 #include "data/Decimal.h"
 
+#include <numeric>
+
 namespace StatPageRows {
 
 namespace {
@@ -15,9 +17,15 @@ Decimal amountOf(const Value& v) {
 // A sum over no value at all (every formula value NULL) is no pay: 0.
 QString plain(const Value& allpay) { return allpay.isNull() ? QStringLiteral("0") : allpay.toString(); }
 
-QString groupText(const RecordSet& rs, const StatMode& mode) {
-    if (mode.group == StatMode::Group::Post) return rs.text(QStringLiteral("pay_post")).trimmed();
-    return rs.text(QStringLiteral("dept_code")).trimmed() + QStringLiteral(" ") + rs.text(QStringLiteral("dept_name")).trimmed();
+// The group as a page shows it; textOf(field) gives a field's text of the row.
+template <class TextOf>
+QString groupText(const StatMode& mode, const TextOf& textOf) {
+    if (mode.group == StatMode::Group::Post) return textOf(QStringLiteral("pay_post")).trimmed();
+    return textOf(QStringLiteral("dept_code")).trimmed() + QStringLiteral(" ") + textOf(QStringLiteral("dept_name")).trimmed();
+}
+
+QString groupField(const StatMode& mode) {
+    return mode.group == StatMode::Group::Post ? QStringLiteral("pay_post") : QStringLiteral("dept_code");
 }
 
 }  // namespace
@@ -39,33 +47,49 @@ QString average(const Value& allpay, const Value& cnt) {
 
 QString subTitle(const RecordSet& sumRS, const StatMode& mode) {
     if (!mode.byMonth) return QString();
-    return mode.groupName() + QStringLiteral(": ") + groupText(sumRS, mode);
+    return mode.groupName() + QStringLiteral(": ") +
+           groupText(mode, [&sumRS](const QString& field) { return sumRS.text(field); });
 }
 
-RecordSet Query_New(RecordSet& payRS, const RecordSet& sumRS, const StatMode& mode) {
+QString PageRows::groupKey(const Value& v) { return v.toString().trimmed().toCaseFolded(); }
+
+PageRows::PageRows(const RecordSet& payRS, const StatMode& mode) : payRS_(payRS), mode_(mode) {
+    if (!mode.byMonth) return;
+    // The page's group by value, not by a filter text: a quote in a post or a code is just a
+    // character.
+    const int col = payRS.fieldIndex(groupField(mode));
+    const QVector<RecordSet::Row>& rows = payRS.allRows();
+    for (int i = 0; i < rows.size(); ++i) rowsByGroup_[groupKey(rows[i][col])].append(i);
+}
+
+RecordSet PageRows::Query_New(const RecordSet& sumRS) const {
+    const StatMode& mode = mode_;
+    QVector<int> chosen;
+    const QVector<RecordSet::Row>& rows = payRS_.allRows();
     if (mode.byMonth) {
-        // The page's group by value, not by a filter text: a quote in a post or a code is
-        // just a character. Case and trailing blanks are ignored as the server's grouping does.
-        const QString field = mode.group == StatMode::Group::Post ? QStringLiteral("pay_post") : QStringLiteral("dept_code");
-        const QString wanted = sumRS.text(field).trimmed();
-        const int col = payRS.fieldIndex(field);
-        payRS.setFilter([col, wanted](const RecordSet&, const RecordSet::Row& row) {
-            return row[col].toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
-        });
+        chosen = rowsByGroup_.value(groupKey(sumRS.value(groupField(mode))));
+    } else {
+        chosen.resize(rows.size());
+        std::iota(chosen.begin(), chosen.end(), 0);
     }
+    const int year = payRS_.fieldIndex(QStringLiteral("pay_year"));
+    const int month = payRS_.fieldIndex(QStringLiteral("pay_month"));
+    const int cntCol = payRS_.fieldIndex(QStringLiteral("cnt"));
+    const int allpayCol = payRS_.fieldIndex(QStringLiteral("allpay"));
     RecordSet page;
     page.appendField(mode.firstField(), FieldType::Text, kFieldSize);
     page.appendField(QStringLiteral("Number"), FieldType::Text, kFieldSize);
     page.appendField(QStringLiteral("SumPay"), FieldType::Text, kFieldSize);
     page.appendField(QStringLiteral("AvePay"), FieldType::Text, kFieldSize);
-    for (; !payRS.eof(); payRS.moveNext()) {
+    for (const int i : chosen) {
+        const RecordSet::Row& row = rows[i];
         page.addNew();
         if (mode.byMonth)
-            page.setValue(0, payRS.text(QStringLiteral("pay_year")) + QStringLiteral("-") + payRS.text(QStringLiteral("pay_month")));
+            page.setValue(0, row[year].toString() + QStringLiteral("-") + row[month].toString());
         else
-            page.setValue(0, groupText(payRS, mode));
-        const Value cnt = payRS.value(QStringLiteral("cnt"));
-        const Value allpay = payRS.value(QStringLiteral("allpay"));
+            page.setValue(0, groupText(mode, [&](const QString& field) { return row[payRS_.fieldIndex(field)].toString(); }));
+        const Value& cnt = row[cntCol];
+        const Value& allpay = row[allpayCol];
         page.setValue(1, cnt.toString());
         page.setValue(2, plain(allpay));
         page.setValue(3, average(allpay, cnt));

@@ -33,13 +33,14 @@ SetOutcome writePages(RecordSet& payRS, RecordSet& sumRS, const StatMode& mode, 
                       const QString& to, ReportFileSet& set, const ViewerStarter& startViewer) {
     const int pages = mode.byMonth ? sumRS.recordCount() : 1;
     sumRS.moveFirst();
+    const StatPageRows::PageRows pageRows(payRS, mode);
     auto page = [&](int n) {
         ReportPage p;
         if (mode.byMonth && !sumRS.setAbsolutePosition(n)) {
             p.error = QStringLiteral("统计合计中没有第 %1 页的行。").arg(n);
             return p;
         }
-        p.rows = StatPageRows::Query_New(payRS, sumRS, mode);
+        p.rows = pageRows.Query_New(sumRS);
         p.header = headerLines(mode, StatPageRows::subTitle(sumRS, mode), from, to);
         return p;
     };

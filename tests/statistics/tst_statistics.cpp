@@ -225,6 +225,43 @@ private Q_SLOTS:
         QCOMPARE(QDir(outDir()).entryList(QDir::Files).size(), 2 * rows.size() + 1);
     }
 
+    // A month page takes the detail rows of its group as the server grouped them: letter case
+    // and trailing blanks do not split a post, a quote is just a character, and the rows keep
+    // their order; the plain modes put every detail row on their one page.
+    void pageRowsByGroup() {
+        RecordSet detail;
+        for (const char* name : {"pay_post", "pay_year", "pay_month", "cnt", "allpay"})
+            detail.appendField(QString::fromLatin1(name), FieldType::Text, 20);
+        const QList<QStringList> rows{{"Driver", "2025", "12", "1", "100"},
+                                      {"工人", "2025", "12", "2", "300"},
+                                      {"driver ", "2026", "01", "1", "50.5"},
+                                      {"组长'二", "2026", "01", "1", "10"}};
+        for (const QStringList& r : rows) {
+            detail.addNew();
+            for (int f = 0; f < r.size(); ++f) detail.setValue(f, f == 3 ? Value(r[f].toInt()) : Value(r[f]));
+        }
+        const auto pageOf = [&](const StatPageRows::PageRows& pages, const QString& post) {
+            RecordSet total;
+            for (const char* name : {"pay_post", "cnt", "allpay"}) total.appendField(QString::fromLatin1(name), FieldType::Text, 20);
+            total.addNew();
+            total.setValue(0, post);
+            total.setValue(1, Value(2));
+            total.setValue(2, Value(QStringLiteral("150.5")));
+            QStringList lines;
+            RecordSet page = pages.Query_New(total);
+            for (page.moveFirst(); !page.eof(); page.moveNext())
+                lines << QStringList{page.value(0).toString(), page.value(1).toString(), page.value(2).toString(), page.value(3).toString()}.join(QLatin1Char('|'));
+            return lines;
+        };
+        const StatPageRows::PageRows byMonth(detail, *StatMode::fromText(QStringLiteral("职务+月份")));
+        QCOMPARE(pageOf(byMonth, QStringLiteral("DRIVER")),
+                 (QStringList{"2025-12|1|100|100.00", "2026-01|1|50.5|50.50", "小计|2|150.50|75.25"}));
+        QCOMPARE(pageOf(byMonth, QStringLiteral("组长'二")), (QStringList{"2026-01|1|10|10.00", "小计|2|150.50|75.25"}));
+        QCOMPARE(pageOf(byMonth, QStringLiteral("会计")), QStringList{"小计|2|150.50|75.25"});
+        const StatPageRows::PageRows plain(detail, *StatMode::fromText(QStringLiteral("职务")));
+        QCOMPARE(pageOf(plain, QString()).size(), rows.size() + 1);
+    }
+
     // One insert per period and payroll table with a formula: an empty formula gives 0, a
     // table with only its taxable-income formula gives rows with income alone.
     void workTable() {
