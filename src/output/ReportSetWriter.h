@@ -28,3 +28,20 @@ using ViewerStarter = std::function<bool(const QString& setId, QString* error)>;
 
 SetOutcome writeReportSet(ReportFileSet& set, int pageCount, const PageBuilder& buildPage,
                           const ViewerStarter& startViewer);
+
+// A report run's outcome (a type with kind Written, Cancelled or Error, message and setId)
+// from how its set ended.
+template <class RunOutcome>
+RunOutcome runOutcomeOf(const SetOutcome& written) {
+    RunOutcome out;
+    out.setId = written.setId;
+    switch (written.kind) {
+        case SetOutcome::Kind::Complete: out.kind = RunOutcome::Kind::Written; break;
+        case SetOutcome::Kind::Cancelled: out.kind = RunOutcome::Kind::Cancelled; break;
+        case SetOutcome::Kind::Failed:
+            out.kind = RunOutcome::Kind::Error;
+            out.message = written.error;
+            break;
+    }
+    return out;
+}

@@ -2,8 +2,6 @@
 
 #include "data/Decimal.h"
 
-#include <numeric>
-
 namespace StatPageRows {
 
 namespace {
@@ -64,14 +62,6 @@ PageRows::PageRows(const RecordSet& payRS, const StatMode& mode) : payRS_(payRS)
 
 RecordSet PageRows::Query_New(const RecordSet& sumRS) const {
     const StatMode& mode = mode_;
-    QVector<int> chosen;
-    const QVector<RecordSet::Row>& rows = payRS_.allRows();
-    if (mode.byMonth) {
-        chosen = rowsByGroup_.value(groupKey(sumRS.value(groupField(mode))));
-    } else {
-        chosen.resize(rows.size());
-        std::iota(chosen.begin(), chosen.end(), 0);
-    }
     const int year = payRS_.fieldIndex(QStringLiteral("pay_year"));
     const int month = payRS_.fieldIndex(QStringLiteral("pay_month"));
     const int cntCol = payRS_.fieldIndex(QStringLiteral("cnt"));
@@ -81,8 +71,7 @@ RecordSet PageRows::Query_New(const RecordSet& sumRS) const {
     page.appendField(QStringLiteral("Number"), FieldType::Text, kFieldSize);
     page.appendField(QStringLiteral("SumPay"), FieldType::Text, kFieldSize);
     page.appendField(QStringLiteral("AvePay"), FieldType::Text, kFieldSize);
-    for (const int i : chosen) {
-        const RecordSet::Row& row = rows[i];
+    const auto addRow = [&](const RecordSet::Row& row) {
         page.addNew();
         if (mode.byMonth)
             page.setValue(0, row[year].toString() + QStringLiteral("-") + row[month].toString());
@@ -93,6 +82,12 @@ RecordSet PageRows::Query_New(const RecordSet& sumRS) const {
         page.setValue(1, cnt.toString());
         page.setValue(2, plain(allpay));
         page.setValue(3, average(allpay, cnt));
+    };
+    const QVector<RecordSet::Row>& rows = payRS_.allRows();
+    if (mode.byMonth) {
+        for (const int i : rowsByGroup_.value(groupKey(sumRS.value(groupField(mode))))) addRow(rows[i]);
+    } else {
+        for (const RecordSet::Row& row : rows) addRow(row);
     }
     page.addNew();
     const Value cnt = sumRS.value(QStringLiteral("cnt"));

@@ -33,18 +33,8 @@ StatRunOutcome run(Connection& cn, const StatRunInput& in) {
     ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::reportSets());
     if (!set.prepare(in.random, &out.message)) return out;
     if (in.progress) in.progress(QStringLiteral("writing the report"), 0, -1);
-    const SetOutcome written =
-        StatReport::writePages(*payRS, *sumRS, *mode, in.periodFrom, in.periodTo, set, in.viewer);
-    out.setId = written.setId;
-    switch (written.kind) {
-        case SetOutcome::Kind::Complete: out.kind = StatRunOutcome::Kind::Written; break;
-        case SetOutcome::Kind::Cancelled: out.kind = StatRunOutcome::Kind::Cancelled; break;
-        case SetOutcome::Kind::Failed:
-            out.kind = StatRunOutcome::Kind::Error;
-            out.message = written.error;
-            break;
-    }
-    return out;
+    return runOutcomeOf<StatRunOutcome>(
+        StatReport::writePages(*payRS, *sumRS, *mode, in.periodFrom, in.periodTo, set, in.viewer));
 }
 
 }  // namespace StatRun

@@ -28,17 +28,7 @@ SummaryRunOutcome run(Connection& cn, const SummaryRunInput& in) {
     ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::reportSets());
     const SummaryReport::PrintRequest request{in.period, in.tableCode.trimmed(), st.selItems, in.unitName,
                                               in.footer};
-    const SetOutcome written = SummaryReport::Query_Print(cn, *rs, request, set, in.random, in.viewer);
-    out.setId = written.setId;
-    switch (written.kind) {
-        case SetOutcome::Kind::Complete: out.kind = SummaryRunOutcome::Kind::Written; break;
-        case SetOutcome::Kind::Cancelled: out.kind = SummaryRunOutcome::Kind::Cancelled; break;
-        case SetOutcome::Kind::Failed:
-            out.kind = SummaryRunOutcome::Kind::Error;
-            out.message = written.error;
-            break;
-    }
-    return out;
+    return runOutcomeOf<SummaryRunOutcome>(SummaryReport::Query_Print(cn, *rs, request, set, in.random, in.viewer));
 }
 
 }  // namespace SummaryRun

@@ -1,6 +1,5 @@
 #include "tsql/TsqlAggregates.h"
 
-#include "tsql/TsqlMessages.h"
 
 #include "numeric/FixedPoint.h"
 #include "tsql/TsqlContract.h"
@@ -12,6 +11,8 @@
 
 namespace {
 
+using TsqlRuntime::fail;
+
 constexpr int kDynamic = -1;
 constexpr int kDynamicScale = 4;  // the scale a value-typed sum moves to when a fraction appears
 
@@ -21,11 +22,6 @@ struct State {
     int scale;      // -1 while a value-typed sum has seen only whole numbers
     bool started;
 };
-
-void fail(sqlite3_context* ctx, const QString& message) {
-    const QByteArray b = message.toUtf8();
-    sqlite3_result_error(ctx, b.constData(), b.size());
-}
 
 int declaredScale(sqlite3_context* ctx) { return int(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx))); }
 
@@ -57,7 +53,7 @@ void apply(sqlite3_context* ctx, sqlite3_value* v, int sign) {
         if (type == SQLITE_FLOAT && st->scale == kDynamic) {
             FixedPoint::Units moved;
             if (!FixedPoint::fromInteger(st->total, kDynamicScale, &moved) || !FixedPoint::toInt64(moved, &st->total))
-                return fail(ctx, TsqlMessages::arithmeticOverflow(QStringLiteral("numeric")));
+                return TsqlRuntime::overflow(ctx, "numeric");
             st->scale = kDynamicScale;
         }
     }
@@ -69,7 +65,7 @@ void apply(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     }
     const bool over = sign > 0 ? qAddOverflow(st->total, u, &st->total) : qSubOverflow(st->total, u, &st->total);
     if (over)
-        return fail(ctx, TsqlMessages::arithmeticOverflow(QLatin1String(typeName(st->scale))));
+        return TsqlRuntime::overflow(ctx, typeName(st->scale));
     st->count += sign;
 }
 
@@ -110,10 +106,6 @@ void result(sqlite3_context* ctx) {
     sqlite3_result_double(ctx, FixedPoint::toDouble(value, st->scale));
 }
 
-template <bool Average>
-void final(sqlite3_context* ctx) {
-    result<Average>(ctx);
-}
 
 // SUM and AVG of decimal(p, s): exact 128-bit counts of units at the result's scale
 // (s for SUM, max(s, 6) for AVG), within the 38 digits of decimal(38, scale).
@@ -155,7 +147,7 @@ int TsqlAggregates::registerAll(sqlite3* db) {
         return sqlite3_create_window_function(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                               reinterpret_cast<void*>(intptr_t(scale)),
                                               castToMoney ? stepMoney : step,
-                                              average ? final<true> : final<false>,
+                                              average ? result<true> : result<false>,
                                               average ? result<true> : result<false>,
                                               castToMoney ? inverseMoney : inverse, nullptr);
     };

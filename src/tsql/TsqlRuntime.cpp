@@ -25,17 +25,19 @@ void overflow(sqlite3_context* ctx, const char* type) {
 
 void divideByZero(sqlite3_context* ctx) { fail(ctx, TsqlMessages::divideByZero()); }
 
-bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Rule rule, const char* type,
-             qint64* units) {
-    FixedPoint::Units u = 0;
+namespace {
+
+// Units at a scale from any stored value but NULL, up to 38 digits; sets the error on failure.
+bool readUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Rule rule, const char* type,
+               FixedPoint::Units* units) {
     bool ok = false;
     switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: ok = FixedPoint::fromInteger(sqlite3_value_int64(v), scale, &u); break;
-        case SQLITE_FLOAT: ok = FixedPoint::fromDouble(sqlite3_value_double(v), scale, &u); break;
+        case SQLITE_INTEGER: ok = FixedPoint::fromInteger(sqlite3_value_int64(v), scale, units); break;
+        case SQLITE_FLOAT: ok = FixedPoint::fromDouble(sqlite3_value_double(v), scale, units); break;
         case SQLITE_TEXT: {
             // The bytes SQLite holds, read in place: no copy and no conversion per row.
             const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            switch (FixedPoint::parse(p, sqlite3_value_bytes(v), scale, rule, &u)) {
+            switch (FixedPoint::parse(p, sqlite3_value_bytes(v), scale, rule, units)) {
                 case FixedPoint::Parse::Ok: ok = true; break;
                 case FixedPoint::Parse::Bad: conversionFailed(ctx, v, type); return false;
                 case FixedPoint::Parse::Overflow: break;
@@ -46,34 +48,23 @@ bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Rule
             fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
             return false;
     }
-    if (ok && FixedPoint::toInt64(u, units)) return true;
+    if (!ok) overflow(ctx, type);
+    return ok;
+}
+
+}  // namespace
+
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Rule rule, const char* type,
+             qint64* units) {
+    FixedPoint::Units u = 0;
+    if (!readUnits(ctx, v, scale, rule, type, &u)) return false;
+    if (FixedPoint::toInt64(u, units)) return true;
     overflow(ctx, type);
     return false;
 }
 
 bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Units* units) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            if (FixedPoint::fromInteger(sqlite3_value_int64(v), scale, units)) return true;
-            break;
-        case SQLITE_FLOAT:
-            if (FixedPoint::fromDouble(sqlite3_value_double(v), scale, units)) return true;
-            break;
-        case SQLITE_TEXT: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            switch (FixedPoint::parse(p, sqlite3_value_bytes(v), scale, FixedPoint::Rule::Decimal, units)) {
-                case FixedPoint::Parse::Ok: return true;
-                case FixedPoint::Parse::Bad: conversionFailed(ctx, v, "numeric"); return false;
-                case FixedPoint::Parse::Overflow: break;
-            }
-            break;
-        }
-        default:
-            fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 numeric 的隐式转换。"));
-            return false;
-    }
-    overflow(ctx, "numeric");
-    return false;
+    return readUnits(ctx, v, scale, FixedPoint::Rule::Decimal, "numeric", units);
 }
 
 void resultDecimal(sqlite3_context* ctx, FixedPoint::Units units, int scale) {
