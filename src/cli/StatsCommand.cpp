@@ -59,20 +59,5 @@ int runStatsCommand(const QStringList& args, QTextStream& out, QTextStream& err,
     };
     const StatRunOutcome r = StatRun::run(cn, in);
     progress.clear();
-    switch (r.kind) {
-        case StatRunOutcome::Kind::Written:
-            out << r.setId << '\n';
-            return 0;
-        case StatRunOutcome::Kind::Cancelled:
-            err << "the viewer was closed while the report was written\n";
-            return 1;
-        case StatRunOutcome::Kind::NoRows:
-        case StatRunOutcome::Kind::Refused:
-            err << r.message << '\n';
-            return 2;
-        case StatRunOutcome::Kind::Error:
-            break;
-    }
-    err << StatRun::failurePrefix() << r.message << '\n';
-    return 1;
+    return ReportOutput::finish(r, out, err, StatRun::failurePrefix());
 }

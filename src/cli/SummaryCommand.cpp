@@ -128,19 +128,5 @@ int runSummaryCommand(const QStringList& args, QTextStream& out, QTextStream& er
     in.progress = [&progress](const QString& step) { progress.step(QStringLiteral("summary: ") + step); };
     const SummaryRunOutcome r = SummaryRun::run(cn, in);
     progress.clear();
-    switch (r.kind) {
-        case SummaryRunOutcome::Kind::Written:
-            out << r.setId << '\n';
-            return 0;
-        case SummaryRunOutcome::Kind::Cancelled:
-            err << "the viewer was closed while the report was written\n";
-            return 1;
-        case SummaryRunOutcome::Kind::NoRows:
-            err << r.message << '\n';
-            return 2;
-        case SummaryRunOutcome::Kind::Error:
-            break;
-    }
-    err << r.message << '\n';
-    return 1;
+    return ReportOutput::finish(r, out, err);
 }
