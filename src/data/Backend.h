@@ -19,7 +19,10 @@ public:
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
     virtual DbResult<StatementResult> run(const QString& sql) = 0;
+    // A transaction that will write (see Connection::begin).
     virtual DbStatus begin() = 0;
+    // A transaction that owns resource, a checked identifier (see Connection::beginExclusive).
+    virtual DbStatus beginExclusive(const QString& resource) = 0;
     virtual DbStatus commit() = 0;
     virtual DbStatus rollback() = 0;
 };

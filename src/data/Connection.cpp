@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/OdbcBackend.h"
+#include "data/SqlText.h"
 #include "data/SqliteBackend.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,15 @@ DbResult<RecordSet> Connection::query(const QString& sql) {
 DbStatus Connection::begin() {
     if (!isOpen()) return DbError{QStringLiteral("数据库连接没有打开。"), QString()};
     const DbStatus s = backend_->begin();
+    return s ? s : DbStatus(scrub(s.error()));
+}
+
+DbStatus Connection::beginExclusive(const QString& resource) {
+    if (!isOpen()) return DbError{QStringLiteral("数据库连接没有打开。"), QString()};
+    // The name reaches the server inside a statement: a plain identifier, nothing else.
+    if (!isPlainIdentifier(resource))
+        return DbError{QStringLiteral("“%1”不能作为锁定的资源名。").arg(resource), QString()};
+    const DbStatus s = backend_->beginExclusive(resource);
     return s ? s : DbStatus(scrub(s.error()));
 }
 

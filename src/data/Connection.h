@@ -39,7 +39,16 @@ public:
     // Either of the two, as the statement turns out.
     DbResult<StatementResult> run(const QString& sql);
 
+    // A transaction for work that writes. A second writer waits for the first, within the
+    // statement time-out, as the server waits for its locks: the stand-in takes the file's
+    // write lock here, since a transaction that has read cannot wait for it later.
     DbStatus begin();
+    // A transaction that owns resource (an identifier: a work table's name) until commit or
+    // rollback; another connection asking for the same resource waits for it within the
+    // statement time-out, and fails after that with a message that says so. SQL Server: an
+    // exclusive application lock held by the transaction; the stand-in: the file's write lock;
+    // other ODBC engines: a plain transaction (no more than the engine's own locks).
+    DbStatus beginExclusive(const QString& resource);
     DbStatus commit();
     DbStatus rollback();
 

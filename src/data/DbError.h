@@ -4,11 +4,20 @@
 #include <optional>
 #include <utility>
 
+// SQL Server's numbers for the failures a caller tells apart from the rest. The ODBC back
+// end passes the server's own number (SQL Server drivers only); the stand-in gives the
+// server's number for the same failure. Every other failure is just a failure.
+namespace ServerError {
+constexpr int kObjectExists = 2714;  // 数据库中已存在名为 'x' 的对象。
+constexpr int kCannotDrop = 3701;    // DROP TABLE of a table that is not there (or not the caller's to drop)
+}  // namespace ServerError
+
 // What went wrong with a statement: the driver's own message and the statement that
 // failed. It never holds the connection string, so it may be shown and printed as is.
 struct DbError {
     QString message;
     QString statement;
+    int serverError = 0;  // SQL Server's number of the failure (ServerError); 0 when there is none
 
     QString text() const {
         return statement.isEmpty() ? message : message + QStringLiteral("\n") + statement;

@@ -1,6 +1,7 @@
 #include "data/OdbcBackend.h"
 
 #include "data/ConnectionString.h"
+#include "data/SqlText.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -26,9 +27,11 @@ QString messageOf(const QSqlError& e) {
     return db.isEmpty() ? e.driverText().trimmed() : db;
 }
 
-// Every diagnostic record of the handle, one per line, as the driver wrote it.
-QString diagnosticsOf(SQLSMALLINT type, SQLHANDLE handle) {
+// Every diagnostic record of the handle, one per line, as the driver wrote it, and the
+// first record's native error number (the server's message number on SQL Server).
+DbError errorOf(SQLSMALLINT type, SQLHANDLE handle, const QString& sql) {
     QStringList lines;
+    int number = 0;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -36,11 +39,25 @@ QString diagnosticsOf(SQLSMALLINT type, SQLHANDLE handle) {
         SQLSMALLINT length = 0;
         const SQLRETURN r = SQLGetDiagRecW(type, handle, i, state, &native, text, SQLSMALLINT(std::size(text)), &length);
         if (!SQL_SUCCEEDED(r)) break;
+        // Informational records (class 01) may come first; the number is the failure's.
+        const bool info = state[0] == u'0' && state[1] == u'1';
+        if (number == 0 && !info) number = int(native);
         const qsizetype n = qBound(qsizetype(0), qsizetype(length), qsizetype(std::size(text)) - 1);
         lines.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(text), n).trimmed());
     }
     lines.removeAll(QString());
-    return lines.isEmpty() ? QStringLiteral("ODBC 语句执行失败。") : lines.join(QLatin1Char('\n'));
+    return DbError{lines.isEmpty() ? QStringLiteral("ODBC 语句执行失败。") : lines.join(QLatin1Char('\n')), sql, number};
+}
+
+// Whether the driver talks to Microsoft SQL Server (its own driver or FreeTDS), whose
+// application locks and error numbers the program uses.
+bool isSqlServer(SQLHDBC hdbc) {
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(hdbc, SQL_DBMS_NAME, name, SQLSMALLINT(sizeof name), &length))) return false;
+    const qsizetype n = qBound(qsizetype(0), qsizetype(length / qsizetype(sizeof(SQLWCHAR))), qsizetype(std::size(name)) - 1);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(name), n)
+        .startsWith(QLatin1String("Microsoft SQL Server"), Qt::CaseInsensitive);
 }
 
 Field fieldOf(const QString& name, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits, SQLSMALLINT nullable) {
@@ -98,7 +115,7 @@ DbResult<Value> columnValue(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT sqlT
         SQLBIGINT v = 0;
         SQLLEN ind = 0;
         const SQLRETURN r = SQLGetData(stmt, column, SQL_C_SBIGINT, &v, 0, &ind);
-        if (!SQL_SUCCEEDED(r)) return DbError{diagnosticsOf(SQL_HANDLE_STMT, stmt), sql};
+        if (!SQL_SUCCEEDED(r)) return errorOf(SQL_HANDLE_STMT, stmt, sql);
         if (ind == SQL_NULL_DATA) return Value();
         return Value(qint64(v));
     }
@@ -111,7 +128,7 @@ DbResult<Value> columnValue(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT sqlT
         const SQLRETURN r =
             SQLGetData(stmt, column, binary ? SQL_C_BINARY : SQL_C_WCHAR, buffer, SQLLEN(sizeof buffer), &ind);
         if (r == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(r)) return DbError{diagnosticsOf(SQL_HANDLE_STMT, stmt), sql};
+        if (!SQL_SUCCEEDED(r)) return errorOf(SQL_HANDLE_STMT, stmt, sql);
         if (ind == SQL_NULL_DATA) return Value();
         // A piece fills the buffer (less a wide terminator for text) unless it is the last.
         const SQLLEN room = binary ? SQLLEN(sizeof buffer) : SQLLEN(sizeof buffer - sizeof(SQLWCHAR));
@@ -180,6 +197,7 @@ DbResult<std::unique_ptr<OdbcBackend>> OdbcBackend::open(const QString& odbcText
         if (!b->hdbc_) return DbError{QStringLiteral("ODBC 连接句柄不可用。"), QString()};
     }
     b->commandTimeoutSeconds_ = commandTimeoutSeconds;
+    b->sqlServer_ = isSqlServer(b->hdbc_);
     return DbResult<std::unique_ptr<OdbcBackend>>(std::move(b));
 }
 
@@ -208,7 +226,7 @@ static DbStatus readSet(SQLHSTMT h, SQLSMALLINT columns, RecordSet& set, const Q
         SQLULEN size = 0;
         if (!SQL_SUCCEEDED(SQLDescribeColW(h, c, name, SQLSMALLINT(std::size(name)), &nameLength, &type, &size,
                                            &digits, &nullable)))
-            return DbError{diagnosticsOf(SQL_HANDLE_STMT, h), sql};
+            return errorOf(SQL_HANDLE_STMT, h, sql);
         const qsizetype n = qBound(qsizetype(0), qsizetype(nameLength), qsizetype(std::size(name)) - 1);
         fields.append(fieldOf(QString::fromUtf16(reinterpret_cast<const char16_t*>(name), n), type, size, digits,
                               nullable));
@@ -219,7 +237,7 @@ static DbStatus readSet(SQLHSTMT h, SQLSMALLINT columns, RecordSet& set, const Q
         const SQLRETURN f = SQLFetch(h);
         if (f == SQL_NO_DATA) break;
         // Errors met while the server computes the rows (an overflow) arrive here.
-        if (!SQL_SUCCEEDED(f)) return DbError{diagnosticsOf(SQL_HANDLE_STMT, h), sql};
+        if (!SQL_SUCCEEDED(f)) return errorOf(SQL_HANDLE_STMT, h, sql);
         RecordSet::Row row(fields.size());
         for (int c = 0; c < fields.size(); ++c) {
             DbResult<Value> v = columnValue(h, SQLUSMALLINT(c + 1), types[c], fields[c], sql);
@@ -233,10 +251,19 @@ static DbStatus readSet(SQLHSTMT h, SQLSMALLINT columns, RecordSet& set, const Q
 }
 
 DbResult<StatementResult> OdbcBackend::run(const QString& sql) {
+    DbResult<StatementResult> r = runOnHandle(sql);
+    if (r || sqlServer_ || r.error().serverError == 0) return r;
+    // Another engine's numbers mean something else: no number rather than a wrong one.
+    DbError e = r.error();
+    e.serverError = 0;
+    return e;
+}
+
+DbResult<StatementResult> OdbcBackend::runOnHandle(const QString& sql) {
     if (!isOpen() || !hdbc_) return DbError{QStringLiteral("数据库连接没有打开。"), sql};
     Statement st;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &st.h)))
-        return DbError{diagnosticsOf(SQL_HANDLE_DBC, hdbc_), sql};
+        return errorOf(SQL_HANDLE_DBC, hdbc_, sql);
     // The time-out is a statement attribute: set on every statement, so a query that the
     // server never finishes ends with the driver's time-out message instead of hanging.
     if (commandTimeoutSeconds_ > 0)
@@ -245,7 +272,7 @@ DbResult<StatementResult> OdbcBackend::run(const QString& sql) {
 
     const SQLRETURN ex = SQLExecDirectW(st.h, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
                                         SQLINTEGER(sql.size()));
-    if (ex != SQL_NO_DATA && !SQL_SUCCEEDED(ex)) return DbError{diagnosticsOf(SQL_HANDLE_STMT, st.h), sql};
+    if (ex != SQL_NO_DATA && !SQL_SUCCEEDED(ex)) return errorOf(SQL_HANDLE_STMT, st.h, sql);
 
     StatementResult result;
     qint64 affected = 0;
@@ -262,7 +289,7 @@ DbResult<StatementResult> OdbcBackend::run(const QString& sql) {
         }
         const SQLRETURN more = SQLMoreResults(st.h);
         if (more == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(more)) return DbError{diagnosticsOf(SQL_HANDLE_STMT, st.h), sql};
+        if (!SQL_SUCCEEDED(more)) return errorOf(SQL_HANDLE_STMT, st.h, sql);
     }
     result.rowsAffected = counted ? affected : (ex == SQL_NO_DATA ? 0 : -1);
     if (columns <= 0) return result;
@@ -274,7 +301,7 @@ DbResult<StatementResult> OdbcBackend::run(const QString& sql) {
     for (;;) {
         const SQLRETURN more = SQLMoreResults(st.h);
         if (more == SQL_NO_DATA) break;
-        if (!SQL_SUCCEEDED(more)) return DbError{diagnosticsOf(SQL_HANDLE_STMT, st.h), sql};
+        if (!SQL_SUCCEEDED(more)) return errorOf(SQL_HANDLE_STMT, st.h, sql);
         SQLSMALLINT n = 0;
         if (SQL_SUCCEEDED(SQLNumResultCols(st.h, &n)) && n > 0)
             if (const DbStatus s = readSet(st.h, n, result.moreSets.emplace_back(), sql); !s) return s.error();
@@ -288,13 +315,54 @@ DbStatus OdbcBackend::begin() {
     return DbStatus();
 }
 
+DbStatus OdbcBackend::beginExclusive(const QString& resource) {
+    if (!sqlServer_) return begin();
+    // The server's own transaction, begun and ended by statements rather than by the driver's
+    // transaction mode, holds an exclusive application lock on the resource: a second
+    // connection's sp_getapplock waits until the first commits or rolls back (or loses its
+    // session). The lock's wait ends a second before the statement's time-out, so that the
+    // server answers "timed out" (-1) before the driver cancels the batch.
+    const int seconds = commandTimeoutSeconds_;
+    const int waitMs = seconds > 1 ? (seconds - 1) * 1000 : (seconds == 1 ? 500 : -1);
+    const QString batch =
+        QStringLiteral("BEGIN TRANSACTION; DECLARE @result int; "
+                       "EXEC @result = sp_getapplock @Resource = N'%1', @LockMode = 'Exclusive', "
+                       "@LockOwner = 'Transaction', @LockTimeout = %2; SELECT @result AS result")
+            .arg(sqlEscape(resource))
+            .arg(waitMs);
+    serverTransaction_ = true;
+    DbResult<StatementResult> r = run(batch);
+    if (!r) {
+        const DbError e = r.error();
+        rollback();
+        return e;
+    }
+    // 0: granted at once, 1: granted after waiting; below 0: not granted.
+    const qint64 result = r->rows.recordCount() > 0 ? r->rows.value(0).toInteger() : -999;
+    if (result >= 0) return DbStatus();
+    rollback();
+    if (result == -1)
+        return DbError{QStringLiteral("'%1' 正被另一个连接使用，等了 %2 秒仍没有释放。").arg(resource).arg(qMax(seconds, 1)),
+                       QString()};
+    return DbError{QStringLiteral("没有取得 '%1' 的锁（sp_getapplock 返回 %2）。").arg(resource).arg(result), batch};
+}
+
 DbStatus OdbcBackend::commit() {
+    if (serverTransaction_) {
+        serverTransaction_ = false;
+        return run(QStringLiteral("COMMIT TRANSACTION")).status();
+    }
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.commit()) return DbError{messageOf(db.lastError()), QStringLiteral("COMMIT")};
     return DbStatus();
 }
 
 DbStatus OdbcBackend::rollback() {
+    if (serverTransaction_) {
+        serverTransaction_ = false;
+        // A failure may have ended the transaction already (a deadlock victim's is rolled back).
+        return run(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")).status();
+    }
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.rollback()) return DbError{messageOf(db.lastError()), QStringLiteral("ROLLBACK")};
     return DbStatus();

@@ -19,12 +19,16 @@ public:
     void close() override;
     DbResult<StatementResult> run(const QString& sql) override;
     DbStatus begin() override;
+    DbStatus beginExclusive(const QString& resource) override;
     DbStatus commit() override;
     DbStatus rollback() override;
 
 private:
     OdbcBackend() = default;
+    DbResult<StatementResult> runOnHandle(const QString& sql);
     QString name_;              // the Qt SQL connection name
     void* hdbc_ = nullptr;      // its ODBC connection handle, on which statements run
     int commandTimeoutSeconds_ = 0;
+    bool sqlServer_ = false;          // Microsoft SQL Server answers (error numbers, application locks)
+    bool serverTransaction_ = false;  // the open transaction was begun by a statement, not by the driver
 };

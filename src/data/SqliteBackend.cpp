@@ -1,5 +1,6 @@
 #include "data/SqliteBackend.h"
 
+#include "tsql/TsqlMessages.h"
 #include "tsql/TsqlSession.h"
 #include "tsql/TsqlSqliteErrors.h"
 #include "tsql/TsqlType.h"
@@ -7,6 +8,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+
+// The stand-in's error numbers are the server's, which callers know from DbError.h.
+static_assert(int(TsqlMessages::kObjectExists) == ServerError::kObjectExists);
+static_assert(int(TsqlMessages::kCannotDrop) == ServerError::kCannotDrop);
 
 namespace {
 
@@ -139,7 +144,8 @@ DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path
     sqlite3_extended_result_codes(b->db_, 1);
     b->timeoutMs_ = commandTimeoutSeconds > 0 ? commandTimeoutSeconds * 1000 : 0;
     // Waiting for another writer's lock counts against the same time-out.
-    sqlite3_busy_timeout(b->db_, b->timeoutMs_ > 0 ? b->timeoutMs_ : 300000);
+    b->lockWaitMs_ = b->timeoutMs_ > 0 ? b->timeoutMs_ : 300000;
+    sqlite3_busy_timeout(b->db_, b->lockWaitMs_);
     sqlite3_progress_handler(b->db_, 10000, &SqliteBackend::onProgress, b.get());
     sqlite3_exec(b->db_, kConnectionPragmas, nullptr, nullptr, nullptr);
 
@@ -211,7 +217,7 @@ DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
     // One statement at a time: each is bound to the tables as the ones before it left them.
     for (const QString& statement : split.statements) {
         const TsqlSession::Translation t = tsql_->translate(statement);
-        if (!t.error.isEmpty()) return DbError{t.error, sql};
+        if (!t.error.isEmpty()) return DbError{t.error, sql, t.errorNumber};
         if (t.statements.size() == 1) {
             if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, result, &t.resultTypes); !s)
                 return s;
@@ -309,6 +315,24 @@ DbStatus SqliteBackend::runPlain(const char* sql) {
     return DbStatus();
 }
 
-DbStatus SqliteBackend::begin() { return runPlain("BEGIN"); }
+DbStatus SqliteBackend::begin() {
+    return beginWriting(QStringLiteral("数据库正被另一个连接写入，等了 %1 秒仍没有结束。").arg(lockWaitMs_ / 1000));
+}
+
+DbStatus SqliteBackend::beginExclusive(const QString& resource) {
+    // Owning the file's write lock owns every table in it, the resource among them.
+    return beginWriting(QStringLiteral("'%1' 正被另一个连接使用（数据库正被另一个连接写入），等了 %2 秒仍没有释放。")
+                            .arg(resource)
+                            .arg(lockWaitMs_ / 1000));
+}
+
+DbStatus SqliteBackend::beginWriting(const QString& waitedInVain) {
+    // The write lock at once: SQLite lets a transaction that has read wait for no writer (it
+    // refuses the lock at once, since both could be waiting for the other), so the waiting
+    // is done here, by the busy handler, before anything is read.
+    const DbStatus s = runPlain("BEGIN IMMEDIATE");
+    if (s || (sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY) return s;
+    return DbError{waitedInVain, QString()};
+}
 DbStatus SqliteBackend::commit() { return runPlain("COMMIT"); }
 DbStatus SqliteBackend::rollback() { return runPlain("ROLLBACK"); }

@@ -32,6 +32,7 @@ public:
     void close() override;
     DbResult<StatementResult> run(const QString& sql) override;
     DbStatus begin() override;
+    DbStatus beginExclusive(const QString& resource) override;
     DbStatus commit() override;
     DbStatus rollback() override;
 
@@ -45,6 +46,8 @@ private:
     // The failure just reported by SQLite, told in the server's words; sqliteSql: the text that failed.
     DbError errorFor(const QString& sql, const char* sqliteSql = nullptr) const;
     DbStatus runPlain(const char* sql);
+    // BEGIN IMMEDIATE; waitedInVain: the message when another connection kept the lock too long.
+    DbStatus beginWriting(const QString& waitedInVain);
     // types: the server's types of the rows, when the statement was translated from T-SQL.
     DbStatus runSqlite(const QByteArray& utf8, const QString& shown, StatementResult& result,
                        const QVector<TsqlType>* types = nullptr);
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<TsqlSession> tsql_;  // ends before the handle closes
     sqlite3* db_ = nullptr;
     int timeoutMs_ = 0;
+    int lockWaitMs_ = 0;  // how long a statement waits for another connection's lock
     QElapsedTimer clock_;
     bool timedOut_ = false;
 };

@@ -3,8 +3,13 @@
 #include "statistics/StatMode.h"
 #include "statistics/StatReport.h"
 #include "statistics/YearSum.h"
+#include "statistics/YearSumStatements.h"
 
 namespace StatRun {
+
+QString workTableNotTakenMessage() {
+    return QStringLiteral("不能独占统计工作表 %1：\n").arg(YearSumSql::workTable());
+}
 
 StatRunOutcome run(Connection& cn, const StatRunInput& in) {
     StatRunOutcome out;
@@ -14,17 +19,25 @@ StatRunOutcome run(Connection& cn, const StatRunInput& in) {
         out.message = StatMode::unknownMessage(in.modeText);
         return out;
     }
-    auto payRS = YearSum::BuildYearSum(cn, {in.periodFrom, in.periodTo, in.deptRange, *mode, in.progress});
-    if (!payRS) {
-        out.message = payRS.error().text();
+    // The run owns the work table from its drop to the last read: a second run on the
+    // database (another workstation, the batch tool) waits here until this one is done.
+    if (in.progress) in.progress(QStringLiteral("waiting for the work table"), 0, -1);
+    if (const DbStatus owned = cn.beginExclusive(YearSumSql::workTable()); !owned) {
+        out.message = workTableNotTakenMessage() + owned.error().text();
         return out;
     }
+    auto fail = [&cn, &out](const DbError& e) {
+        cn.rollback();
+        out.message = e.text();
+        return out;
+    };
+    auto payRS = YearSum::BuildYearSum(cn, {in.periodFrom, in.periodTo, in.deptRange, *mode, in.progress});
+    if (!payRS) return fail(payRS.error());
     if (in.progress) in.progress(QStringLiteral("totals"), 0, -1);
     auto sumRS = YearSum::GetYearSumTotal(cn, *mode);
-    if (!sumRS) {
-        out.message = sumRS.error().text();
-        return out;
-    }
+    if (!sumRS) return fail(sumRS.error());
+    // The rows are read: the table is the next run's, before any file is written.
+    if (const DbStatus done = cn.commit(); !done) return fail(done.error());
     if (payRS->recordCount() == 0) {
         out.kind = StatRunOutcome::Kind::NoRows;
         out.message = noRowsMessage();

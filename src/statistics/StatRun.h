@@ -34,6 +34,9 @@ namespace StatRun {
 
 // Shown with no icon and no caption of its own.
 inline QString noRowsMessage() { return QStringLiteral("没有查询到相关数据！\r\n请重新设定查询条件！"); }
+// What a run that could not have the work table to itself (another run has it, the
+// database is read-only) says before the reason.
+QString workTableNotTakenMessage();
 // What the window says before the text of a failure.
 inline QString failurePrefix() { return QStringLiteral("统计没有完成：\n"); }
 

@@ -12,12 +12,24 @@ namespace {
 
 const char* const kFormulaNames[3] = {"所得额", "应纳税所得额", "应纳税额"};
 
+// Drops a table and makes it anew. A drop that fails because the table is not there is no
+// failure (the very first run); any other failure of the drop is the failure, with its own
+// message. The server gives "not there" and "not yours to drop" one number: when the
+// creation then finds the table still there, the drop's message tells the real cause.
+DbStatus recreate(Connection& cn, const QString& drop, const QString& create) {
+    const auto dropped = cn.execute(drop);
+    if (!dropped && dropped.error().serverError != ServerError::kCannotDrop) return dropped.error();
+    const auto created = cn.execute(create);
+    if (created) return DbStatus();
+    if (!dropped && created.error().serverError == ServerError::kObjectExists) return dropped.error();
+    return created.error();
+}
+
 // The grouping into #tmpYearSum2 and its read. A temporary table left on the connection by
 // an earlier run that stopped half-way is dropped first; the table is dropped again after
 // the read, also when the read failed.
 DbResult<RecordSet> group(Connection& cn, const YearSumSql::Grouping& g) {
-    cn.execute(YearSumSql::dropGroupTable());  // missing as a rule: the failure says nothing
-    if (auto filled = cn.execute(g.fill); !filled) return filled.error();
+    if (const DbStatus filled = recreate(cn, YearSumSql::dropGroupTable(), g.fill); !filled) return filled.error();
     auto rows = cn.query(g.read);
     cn.execute(YearSumSql::dropGroupTable());
     return rows;
@@ -74,8 +86,8 @@ DbResult<RecordSet> BuildYearSum(Connection& cn, const Request& r) {
     }
 
     if (r.progress) r.progress(QStringLiteral("work table"), 0, int(inserts.size()));
-    cn.execute(YearSumSql::dropWorkTable());  // missing on the very first run
-    if (auto created = cn.execute(YearSumSql::createWorkTable()); !created) return created.error();
+    if (const DbStatus made = recreate(cn, YearSumSql::dropWorkTable(), YearSumSql::createWorkTable()); !made)
+        return made.error();
     for (int i = 0; i < inserts.size(); ++i) {
         if (auto done = cn.execute(inserts[i]); !done) return done.error();
         if (r.progress) r.progress(QStringLiteral("work table"), i + 1, int(inserts.size()));

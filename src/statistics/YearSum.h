@@ -26,8 +26,8 @@ QString badFormulaMessage(const QString& year, const QString& month, const QStri
 
 // Fills tmpYearSum and returns the detail rows. Every formula of the range is checked
 // against paydata's columns before the work table is touched; a refused formula or a
-// failing statement ends the build with its message (the work table then keeps the rows
-// inserted so far).
+// failing statement ends the build with its message. The caller owns the work table for
+// the build and the totals that follow (StatRun: one transaction, undone on a failure).
 DbResult<RecordSet> BuildYearSum(Connection& cn, const Request& request);
 
 // The totals rows of the work table as BuildYearSum left it: one row in the plain modes,

@@ -10,6 +10,8 @@ namespace {
 const QString kSums = QStringLiteral("sum(allpay) as allpay,sum(income) as income,sum(tax) as tax ");
 }
 
+QString workTable() { return QStringLiteral("tmpYearSum"); }
+
 QString dropWorkTable() { return QStringLiteral("DROP TABLE tmpYearSum"); }
 
 QString createWorkTable() {

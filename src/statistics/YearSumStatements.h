@@ -9,6 +9,8 @@
 // and checked (FormulaSql).
 namespace YearSumSql {
 
+// The work table's name; a run owns the resource of this name while it uses the table.
+QString workTable();
 // Drops the work table; failing when it is missing, which the caller ignores.
 QString dropWorkTable();
 // Makes tmpYearSum empty, its column types copied from paydata2 and deptment.

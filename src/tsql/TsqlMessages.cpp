@@ -4,6 +4,12 @@ namespace TsqlMessages {
 
 QString invalidObject(const QString& name) { return QStringLiteral("对象名 '%1' 无效。").arg(name); }
 
+QString objectExists(const QString& name) { return QStringLiteral("数据库中已存在名为 '%1' 的对象。").arg(name); }
+
+QString cannotDropTable(const QString& name) {
+    return QStringLiteral("无法对 表 '%1' 执行删除，因为它不存在，或者您没有所需的权限。").arg(name);
+}
+
 QString invalidColumn(const QString& name) { return QStringLiteral("列名 '%1' 无效。").arg(name); }
 
 QString ambiguousColumn(const QString& name) { return QStringLiteral("列名 '%1' 不明确。").arg(name); }

@@ -7,6 +7,9 @@
 // shows for these errors comes from here, whichever part of it finds the error.
 namespace TsqlMessages {
 
+// The numbers of the messages the program's callers tell apart; the stand-in's errors carry them.
+enum Number : int { kObjectExists = 2714, kCannotDrop = 3701 };
+
 // 208
 QString invalidObject(const QString& name);
 // 207
@@ -25,6 +28,10 @@ QString conversionFailed(const QString& value, const QString& toType, const QStr
 QString arithmeticOverflow(const QString& typeName);
 // 8134
 QString divideByZero();
+// 2714
+QString objectExists(const QString& name);
+// 3701: DROP TABLE of a table that is not there.
+QString cannotDropTable(const QString& name);
 // 191: a statement nested or chained beyond what can be taken.
 QString nestedTooDeeply();
 

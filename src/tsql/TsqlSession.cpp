@@ -75,6 +75,7 @@ TsqlSession::Translation TsqlSession::translate(const QString& statement) {
         out.resultTypes = emitter.resultTypes();
     } catch (const TsqlError& e) {
         out.error = e.message();
+        out.errorNumber = e.number();
         return out;
     }
     if (translations_.size() >= kCacheLimit) translations_.clear();

@@ -24,6 +24,7 @@ public:
     struct Translation {
         QStringList statements;
         QString error;  // empty when the statement can run
+        int errorNumber = 0;  // the server's number of the error (TsqlMessages::Number), 0 for none
         QVector<TsqlType> resultTypes;  // the server's types of the rows it returns, if any
     };
 

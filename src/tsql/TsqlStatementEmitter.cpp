@@ -58,7 +58,7 @@ QStringList TsqlStatementEmitter::select(const TsqlStatement& st) {
     }
 
     if (catalog_.exists(s.into, s.intoTemp))
-        throw TsqlError(QStringLiteral("数据库中已存在名为 '%1' 的对象。").arg(s.into));
+        throw TsqlError(TsqlMessages::objectExists(s.into), TsqlMessages::kObjectExists);
     QStringList seen, defs, names;
     for (int i = 0; i < q.columns.size(); ++i) {
         const TsqlQueryEmitter::Column& c = q.columns[i];
@@ -175,7 +175,7 @@ QStringList TsqlStatementEmitter::drop(const TsqlStatement& st) {
             continue;
         }
         // As on the server, dropping a table that is not there is an error.
-        if (!catalog_.exists(t.name, t.temp)) throw TsqlError(TsqlMessages::invalidObject(t.name));
+        if (!catalog_.exists(t.name, t.temp)) throw TsqlError(TsqlMessages::cannotDropTable(t.name), TsqlMessages::kCannotDrop);
         out << QStringLiteral("DROP TABLE ") + TsqlSqlText::table(t.name, t.temp);
     }
     return out;
@@ -183,7 +183,7 @@ QStringList TsqlStatementEmitter::drop(const TsqlStatement& st) {
 
 QStringList TsqlStatementEmitter::create(const TsqlStatement& st) {
     if (catalog_.exists(st.table.name, st.table.temp))
-        throw TsqlError(QStringLiteral("数据库中已存在名为 '%1' 的对象。").arg(st.table.name));
+        throw TsqlError(TsqlMessages::objectExists(st.table.name), TsqlMessages::kObjectExists);
     TsqlScope none;
     const Context c{&none, false, false, QStringLiteral("DEFAULT")};
     QStringList seen, defs;

@@ -104,10 +104,18 @@ private Q_SLOTS:
         QCOMPARE(rs.text(QStringLiteral("note")), QString());
     }
 
+    // A transaction, plain or owning a resource (which another engine than SQL Server gives
+    // as a plain transaction), undone by its rollback.
+    void rolledBackTransactionLeavesNoRow_data() {
+        QTest::addColumn<bool>("exclusive");
+        QTest::newRow("plain") << false;
+        QTest::newRow("owning a resource") << true;
+    }
     void rolledBackTransactionLeavesNoRow() {
+        QFETCH(bool, exclusive);
         Connection cn;
         QVERIFY(cn.open(conn()).ok());
-        QVERIFY(cn.begin().ok());
+        QVERIFY(exclusive ? cn.beginExclusive(QStringLiteral("tmpYearSum")).ok() : cn.begin().ok());
         auto n = cn.execute(QStringLiteral("insert into t (id, name) values (9, '王五')"));
         QVERIFY(n.ok());
         QCOMPARE(*n, qint64(1));
@@ -122,6 +130,8 @@ private Q_SLOTS:
         QVERIFY(!r.ok());
         QVERIFY2(r.error().message.contains(QStringLiteral("missing_table")), qPrintable(r.error().message));
         QCOMPARE(r.error().statement, QStringLiteral("select * from missing_table"));
+        // The driver's native number is SQLite's, not a server error number.
+        QCOMPARE(r.error().serverError, 0);
     }
 
     // The driver manager's trace shows what each statement handle was given before it ran:

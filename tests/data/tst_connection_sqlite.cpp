@@ -134,6 +134,28 @@ private Q_SLOTS:
                  QStringLiteral("4"));
     }
 
+    // The resource a transaction owns reaches the server inside a statement: a plain name or
+    // nothing, and a refused one leaves no transaction open.
+    void exclusiveResourceIsAPlainName_data() {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a work table") << "tmpYearSum" << true;
+        QTest::newRow("a quote") << "x'; drop table dept; --" << false;
+        QTest::newRow("a blank") << "tmp YearSum" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("longer than a name") << QString(129, QLatin1Char('t')) << false;
+    }
+    void exclusiveResourceIsAPlainName() {
+        QFETCH(QString, resource);
+        QFETCH(bool, taken);
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        const DbStatus s = cn.beginExclusive(resource);
+        QCOMPARE(s.ok(), taken);
+        QCOMPARE(cn.rollback().ok(), taken);
+        QCOMPARE(cn.query(QStringLiteral("select count(*) as n from dept"))->text(QStringLiteral("n")), QStringLiteral("3"));
+    }
+
     void errorsCarryDriverMessageAndStatement() {
         Connection cn;
         QVERIFY(cn.open(conn()).ok());

@@ -1,10 +1,12 @@
 #include "settings/CellGrid.h"
 #include "settings/PayCell2.h"
+#include "support/LockWaitProbe.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 // The income item grid's rules on a real database: what a range loads as, filling other
 // months, and the save that replaces the range in one transaction.
@@ -19,11 +21,11 @@ private:
         QFile f(TestPaths::fixture(QStringLiteral("cellset.sql")));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    QString connectString() const { return QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath(QStringLiteral("cells.db")); }
     void openDb(const QString& extra = QString()) {
         cn_.close();
-        const QString path = dir_.filePath(QStringLiteral("cells.db"));
-        QCOMPARE(TestPaths::makeDatabase(path, fixtureText() + extra), QString());
-        QVERIFY(cn_.open(QStringLiteral("Provider=SQLite;Data Source=") + path).ok());
+        QCOMPARE(TestPaths::makeDatabase(dir_.filePath(QStringLiteral("cells.db")), fixtureText() + extra), QString());
+        QVERIFY(cn_.open(connectString()).ok());
     }
     // Every paycell2 row: "yyyy-mm/code:f1|f2|f3", by period and code.
     QStringList table() {
@@ -117,6 +119,53 @@ private Q_SLOTS:
         // The connection is usable afterwards: no transaction was left open.
         QVERIFY(cn_.begin().ok());
         QVERIFY(cn_.rollback().ok());
+    }
+
+    // A save while another connection holds a write transaction waits for it, as every
+    // statement waits for another's locks, and saves once the other is done (the wait seen by
+    // the database, not timed); it fails only when the other keeps its lock past the statement
+    // time-out, saying so, and then changes nothing.
+    void saveWaitsForAnotherWriter_data() {
+        QTest::addColumn<bool>("otherCommits");
+        QTest::addColumn<int>("timeoutSeconds");
+        QTest::newRow("the other commits while the save waits") << true << 300;
+        QTest::newRow("the other keeps its lock past the time-out") << false << 1;
+    }
+    void saveWaitsForAnotherWriter() {
+        QFETCH(bool, otherCommits);
+        QFETCH(int, timeoutSeconds);
+        const QStringList before = table();
+        Connection other;
+        QVERIFY(other.open(connectString()).ok());
+        QVERIFY(other.begin().ok());
+        QVERIFY(other.execute(QStringLiteral("update paycell2 set formula3='c003' where cell_year='2004'")).ok());
+
+        Connection saver;
+        Connection::Options options;
+        options.commandTimeoutSeconds = timeoutSeconds;
+        QVERIFY(saver.open(connectString(), options).ok());
+        CellGrid g;
+        QVERIFY(g.load(saver, QStringLiteral("200501"), QStringLiteral("200505")).ok());
+        g.setFormula(3, 2, QStringLiteral("基本工资*0.05"), QStringLiteral("c001*0.05"));
+        bool otherDone = false;
+        std::optional<LockWaitProbe> probe;
+        if (otherCommits)
+            probe.emplace(saver, [&] {
+                if (!otherDone) otherDone = other.commit().ok();
+            });
+
+        const QString error = g.save(saver);
+        if (otherCommits) {
+            QCOMPARE(error, QString());
+            QVERIFY2(otherDone, "the save should have waited for the other writer");
+            QVERIFY(table().contains(QStringLiteral("2004-12/01:c001||c003")));
+            QVERIFY(table().contains(QStringLiteral("2005-03/01:||c001*0.05")));
+            return;
+        }
+        QVERIFY2(error.contains(QStringLiteral("正被另一个连接写入，等了 1 秒")), qPrintable(error));
+        QVERIFY(g.modified());
+        QVERIFY(other.rollback().ok());
+        QCOMPARE(table(), before);
     }
 };
 

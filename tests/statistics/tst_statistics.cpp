@@ -1,16 +1,23 @@
 #include "data/Connection.h"
 #include "data/RowsetXml.h"
+#include "data/SqliteBackend.h"
 #include "platform/GbkText.h"
 #include "statistics/FormulaToSql.h"
 #include "statistics/StatPageRows.h"
 #include "statistics/StatRun.h"
+#include "statistics/YearSum.h"
 #include "statistics/YearSumStatements.h"
+#include "support/LockWaitProbe.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <condition_variable>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
 
 // The wage statistics on the embedded database: formulas turned into SQL and checked, the
 // work table and its grouping, and the report pages on disk for every mode.
@@ -33,14 +40,16 @@ private:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QString outDir() const { return dir_.filePath(QStringLiteral("dhget")); }
+    QString connectString() const { return QStringLiteral("Provider=SQLite;Data Source=") + dbPath_; }
     StatRunInput input(const QString& mode, const QString& from = QStringLiteral("202512"),
-                       const QString& to = QStringLiteral("202601"), const QString& depts = QStringLiteral("*")) {
+                       const QString& to = QStringLiteral("202601"), const QString& depts = QStringLiteral("*"),
+                       const QString& reportDir = QString()) {
         StatRunInput in;
         in.periodFrom = from;
         in.periodTo = to;
         in.deptRange = depts;
         in.modeText = mode;
-        in.reportDir = outDir();
+        in.reportDir = reportDir.isEmpty() ? outDir() : reportDir;
         in.random = [] { return 0.000042; };
         return in;
     }
@@ -56,9 +65,9 @@ private:
         }
         return rows;
     }
-    QList<Page> pages(const QString& setId) const {
+    QList<Page> pages(const QString& setId, const QString& dir = QString()) const {
         QList<Page> out;
-        const QDir d(outDir());
+        const QDir d(dir.isEmpty() ? outDir() : dir);
         for (int n = 1;; ++n) {
             const QString stem = setId + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
             QFile pg(d.filePath(stem + QStringLiteral(".pg")));
@@ -73,6 +82,24 @@ private:
     qint64 workRows() {
         auto rs = cn_.query(QStringLiteral("select count(*) as n from tmpYearSum"));
         return rs && !rs->eof() ? rs->value(0).toInteger() : -1;
+    }
+    // Writes on the connection fail as on a database file that is read-only.
+    static void makeReadOnly(Connection& cn) {
+        auto* b = dynamic_cast<SqliteBackend*>(cn.backend());
+        QVERIFY(b && sqlite3_exec(b->handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr) == SQLITE_OK);
+    }
+    // How a run or a build finds the database in a failure case: another connection holding
+    // it (returned, to be rolled back), or the database read-only for the run's connection.
+    std::unique_ptr<Connection> blockWorkTable(const QString& how, Connection& run) {
+        if (how == QLatin1String("read-only")) {
+            makeReadOnly(run);
+            return nullptr;
+        }
+        auto other = std::make_unique<Connection>();
+        if (!other->open(connectString()).ok()) return nullptr;
+        const DbStatus s = how == QLatin1String("another run") ? other->beginExclusive(YearSumSql::workTable()) : other->begin();
+        if (!s || !other->execute(QStringLiteral("update ini set ini_v = ini_v")).ok()) return nullptr;
+        return other;
     }
 
 private Q_SLOTS:
@@ -335,7 +362,7 @@ private Q_SLOTS:
         r = StatRun::run(cn_, input(QStringLiteral("职务")));
         QCOMPARE(int(r.kind), int(StatRunOutcome::Kind::Error));
         QVERIFY2(r.message.contains(QStringLiteral("cast(pay_post as money)")), qPrintable(r.message));
-        QCOMPARE(workRows(), qint64(4));  // the rows of the insert before the failing one
+        QCOMPARE(workRows(), qint64(16));  // a failed run is undone: the last run's table again
         QVERIFY(!QDir(outDir()).exists());
     }
 
@@ -356,6 +383,132 @@ private Q_SLOTS:
         r = StatRun::run(cn_, in);
         QCOMPARE(int(r.kind), int(StatRunOutcome::Kind::Cancelled));
         QCOMPARE(QDir(outDir()).entryList(QDir::Files), QStringList());
+    }
+
+    // Two runs on one database at the same time take turns on the work table: the second,
+    // started while the first owns it, waits (as the database sees it, nothing is timed) and
+    // does its work after the first has read its rows; each report is the one it gives alone.
+    void twoRunsTakeTurns() {
+        const QString firstDir = dir_.filePath(QStringLiteral("first")), secondDir = dir_.filePath(QStringLiteral("second"));
+        const auto firstInput = [&](const QString& dir) { return input(QStringLiteral("部门+月份"), "202512", "202601", "*", dir); };
+        const auto secondInput = [&](const QString& dir) {
+            return input(QStringLiteral("职务+月份"), "202512", "202601", QStringLiteral("0101,02"), dir);
+        };
+        const StatRunOutcome firstAlone = StatRun::run(cn_, firstInput(firstDir + QStringLiteral("-alone")));
+        const StatRunOutcome secondAlone = StatRun::run(cn_, secondInput(secondDir + QStringLiteral("-alone")));
+        QVERIFY2(firstAlone.kind == StatRunOutcome::Kind::Written, qPrintable(firstAlone.message));
+        QVERIFY2(secondAlone.kind == StatRunOutcome::Kind::Written, qPrintable(secondAlone.message));
+
+        std::mutex m;
+        std::condition_variable changed;
+        QStringList events;  // in the order they happened
+        bool secondWaited = false, secondDone = false;
+        const auto note = [&](const QString& e) {
+            const std::lock_guard<std::mutex> l(m);
+            events << e;
+            changed.notify_all();
+        };
+        StatRunOutcome second;
+        std::thread secondThread;
+        StatRunInput first = firstInput(firstDir);
+        first.progress = [&](const QString& step, int, int) {
+            note(QStringLiteral("first: ") + step);
+            if (step != QLatin1String("totals") || secondThread.joinable()) return;
+            // The first has built its table and is about to read its totals: the second starts
+            // now, and the first goes on once the second waits (or, if it does not, has ended).
+            secondThread = std::thread([&] {
+                Connection cn;
+                if (cn.open(connectString()).ok()) {
+                    LockWaitProbe probe(cn, [&] {
+                        const std::lock_guard<std::mutex> l(m);
+                        if (secondWaited) return;
+                        secondWaited = true;
+                        events << QStringLiteral("second waits");
+                        changed.notify_all();
+                    });
+                    StatRunInput in = secondInput(secondDir);
+                    in.progress = [&](const QString& what, int, int) { note(QStringLiteral("second: ") + what); };
+                    second = StatRun::run(cn, in);
+                }
+                const std::lock_guard<std::mutex> l(m);
+                secondDone = true;
+                changed.notify_all();
+            });
+            std::unique_lock<std::mutex> l(m);
+            changed.wait_for(l, std::chrono::seconds(60), [&] { return secondWaited || secondDone; });
+        };
+        const StatRunOutcome firstOut = StatRun::run(cn_, first);
+        if (secondThread.joinable()) secondThread.join();
+
+        QVERIFY2(firstOut.kind == StatRunOutcome::Kind::Written, qPrintable(firstOut.message));
+        QVERIFY2(second.kind == StatRunOutcome::Kind::Written, qPrintable(second.message));
+        QVERIFY2(secondWaited, qPrintable(events.join(QLatin1String(", "))));
+        const int firstTotals = int(events.indexOf(QStringLiteral("first: totals")));
+        const int secondWork = int(events.indexOf(QStringLiteral("second: work table")));
+        QVERIFY2(firstTotals >= 0 && secondWork > firstTotals, qPrintable(events.join(QLatin1String(", "))));
+        const QList<Page> firstPages = pages(firstOut.setId, firstDir), secondPages = pages(second.setId, secondDir);
+        QCOMPARE(firstPages.size(), pages(firstAlone.setId, firstDir + QStringLiteral("-alone")).size());
+        for (int p = 0; p < firstPages.size(); ++p)
+            QCOMPARE(firstPages[p].rows, pages(firstAlone.setId, firstDir + QStringLiteral("-alone"))[p].rows);
+        QCOMPARE(secondPages.size(), pages(secondAlone.setId, secondDir + QStringLiteral("-alone")).size());
+        for (int p = 0; p < secondPages.size(); ++p)
+            QCOMPARE(secondPages[p].rows, pages(secondAlone.setId, secondDir + QStringLiteral("-alone"))[p].rows);
+    }
+
+    // A run that cannot have the work table to itself says why and writes nothing; the table
+    // keeps what the last run left. A run waits for another one only up to the statement
+    // time-out (one second here).
+    void runWithoutTheWorkTable_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another run owns it") << "another run" << "'tmpYearSum' 正被另一个连接使用（数据库正被另一个连接写入），等了 1 秒仍没有释放。";
+        QTest::newRow("another connection writes") << "another writer" << "'tmpYearSum' 正被另一个连接使用";
+        QTest::newRow("read-only database") << "read-only" << "数据库文件是只读的，不能写入。";
+    }
+    void runWithoutTheWorkTable() {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        QVERIFY(StatRun::run(cn_, input(QStringLiteral("职务"))).kind == StatRunOutcome::Kind::Written);
+        QDir(outDir()).removeRecursively();
+
+        Connection run;
+        Connection::Options options;
+        options.commandTimeoutSeconds = 1;
+        QVERIFY(run.open(connectString(), options).ok());
+        const std::unique_ptr<Connection> other = blockWorkTable(how, run);
+        QCOMPARE(!other, how == QLatin1String("read-only"));
+        const StatRunOutcome r = StatRun::run(run, input(QStringLiteral("部门+月份")));
+        QCOMPARE(int(r.kind), int(StatRunOutcome::Kind::Error));
+        QVERIFY2(r.message.startsWith(StatRun::workTableNotTakenMessage() + reason), qPrintable(r.message));
+        QVERIFY(!QDir(outDir()).exists());
+        if (other) QVERIFY(other->rollback().ok());
+        QCOMPARE(workRows(), qint64(16));
+    }
+
+    // The work table's drop is let pass only when the table is not there: a drop that fails
+    // for another reason ends the build with its own message, not with the creation's
+    // "already there" that follows it.
+    void workTableDropFailureTellsItsCause_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("locked by another writer") << "another writer" << "数据库文件正被另一个连接锁定";
+        QTest::newRow("read-only database") << "read-only" << "数据库文件是只读的，不能写入。";
+    }
+    void workTableDropFailureTellsItsCause() {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        QVERIFY(StatRun::run(cn_, input(QStringLiteral("职务"))).kind == StatRunOutcome::Kind::Written);
+        Connection run;
+        Connection::Options options;
+        options.commandTimeoutSeconds = 1;
+        QVERIFY(run.open(connectString(), options).ok());
+        const std::unique_ptr<Connection> other = blockWorkTable(how, run);
+        const auto built = YearSum::BuildYearSum(run, {QStringLiteral("202512"), QStringLiteral("202601"), QStringLiteral("*"),
+                                                       *StatMode::fromText(QStringLiteral("职务")), {}});
+        QVERIFY(!built.ok());
+        QVERIFY2(built.error().message.startsWith(reason), qPrintable(built.error().text()));
+        QCOMPARE(built.error().statement, YearSumSql::dropWorkTable());
+        if (other) QVERIFY(other->rollback().ok());
     }
 };
 

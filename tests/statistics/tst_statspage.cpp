@@ -37,13 +37,18 @@ private:
     std::unique_ptr<StatsPage> page_;
     QStringList viewed_;  // set id, the wait window's text, whether the pointer was busy
 
-    StatsPage* open() {
+    QString connectString() const {
+        return QStringLiteral("Provider=SQLite;Data Source=") + QDir(dir_->path()).filePath(QStringLiteral("pay.db"));
+    }
+    StatsPage* open(int timeoutSeconds = 300) {
         QFile f(TestPaths::fixture(QStringLiteral("statistics.sql")));
         if (!f.open(QIODevice::ReadOnly)) return nullptr;
         const QString db = QDir(dir_->path()).filePath(QStringLiteral("pay.db"));
         if (!TestPaths::makeDatabase(db, QString::fromUtf8(f.readAll())).isEmpty()) return nullptr;
         cn_ = std::make_unique<Connection>();
-        if (!cn_->open(QStringLiteral("Provider=SQLite;Data Source=") + db, Connection::Options()).ok()) return nullptr;
+        Connection::Options options;
+        options.commandTimeoutSeconds = timeoutSeconds;
+        if (!cn_->open(connectString(), options).ok()) return nullptr;
         depts_ = std::make_unique<DeptSelection>();
         if (!depts_->load(*cn_, QStringLiteral("Z")).ok()) return nullptr;
 
@@ -144,6 +149,10 @@ private Q_SLOTS:
             << int(PromptService::Icon::Critical) << "统计没有完成：\n";
         QTest::newRow("bad formula") << "2025-12-01" << "update paycell2 set formula1='c001*(2)' where cell_code='01'"
                                      << "提示" << int(PromptService::Icon::Critical) << "统计没有完成：\n2025年11月";
+        // The batch tool (another connection) runs statistics past the page's time-out.
+        QTest::newRow("another run owns the work table")
+            << "2025-12-01" << "" << "提示" << int(PromptService::Icon::Critical)
+            << "统计没有完成：\n不能独占统计工作表 tmpYearSum";
     }
     void runsThatEndEarly() {
         QFETCH(QString, from);
@@ -151,8 +160,13 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(int, icon);
         QFETCH(QString, message);
-        QVERIFY(open());
+        QVERIFY(open(1));
         if (!sql.isEmpty()) QVERIFY(cn_->execute(sql).ok());
+        Connection otherRun;
+        if (QTest::currentDataTag() == QLatin1String("another run owns the work table")) {
+            QVERIFY(otherRun.open(connectString()).ok());
+            QVERIFY(otherRun.beginExclusive(QStringLiteral("tmpYearSum")).ok());
+        }
         w<QDateEdit>("DTPicker0")->setDate(QDate::fromString(from, Qt::ISODate));
         if (QTest::currentDataTag() == QLatin1String("bad formula")) w<QDateEdit>("DTPicker0")->setDate(QDate(2025, 11, 1));
         prompt_->answerNext(PromptService::Answer::Yes);

@@ -58,7 +58,7 @@ private Q_SLOTS:
             << "select pay_post, count(*) as n into counted from paydata group by pay_month" << "pay_post";
         QTest::newRow("a value where a condition belongs") << "delete from ini where ini_n" << "非布尔类型";
         QTest::newRow("a condition where a value belongs") << "update ini set ini_v = (ini_n = '0')" << "条件表达式";
-        QTest::newRow("drop of a missing table") << "drop table nope" << "对象名 'nope' 无效。";
+        QTest::newRow("drop of a missing table") << "drop table nope" << "无法对 表 'nope' 执行删除，因为它不存在，或者您没有所需的权限。";
         QTest::newRow("create of a table that exists") << "create table ini (a int)" << "已存在名为 'ini' 的对象";
         QTest::newRow("unsupported") << "alter table ini add x int" << "不支持的语法：ALTER";
     }

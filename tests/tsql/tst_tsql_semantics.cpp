@@ -482,6 +482,11 @@ private Q_SLOTS:
         const auto r = cn.execute(QStringLiteral("DROP TABLE tmpYearSum"));
         QVERIFY(!r.ok());
         QVERIFY2(r.error().message.contains(QStringLiteral("tmpYearSum")), qPrintable(r.error().message));
+        // The server's number for it, which tells "not there" from every other failure.
+        QCOMPARE(r.error().serverError, ServerError::kCannotDrop);
+        const auto made = cn.execute(QStringLiteral("SELECT pay_id INTO deptment FROM paydata"));
+        QVERIFY(!made.ok());
+        QCOMPARE(made.error().serverError, ServerError::kObjectExists);
         QVERIFY(cn.execute(QStringLiteral("DROP TABLE IF EXISTS tmpYearSum")).ok());
         QVERIFY(cn.execute(QStringLiteral("create table t1 (a int)")).ok());
         QVERIFY(cn.execute(QStringLiteral("drop table t1")).ok());
