@@ -28,7 +28,8 @@ QString messageOf(const QSqlError& e) {
 }
 
 // Every diagnostic record of the handle, one per line, as the driver wrote it, and the
-// first record's native error number (the server's message number on SQL Server).
+// native error number of the first record that is no mere information (on SQL Server the
+// server's message number).
 DbError errorOf(SQLSMALLINT type, SQLHANDLE handle, const QString& sql) {
     QStringList lines;
     int number = 0;
