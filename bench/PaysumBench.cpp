@@ -253,14 +253,15 @@ QStringList statsNative(const Native& n, const Work& w) {
     }
     n.exec(QStringLiteral("CREATE TEMP TABLE tmpYearSum2 AS SELECT pay_year, pay_month, dept_code, dept_name, pay_id, %1 "
                           "FROM tmpYearSum GROUP BY pay_year, pay_month, dept_code, dept_name, pay_id").arg(QLatin1String(kSumsNative)));
-    QStringList rows = n.rows(QStringLiteral("SELECT pay_year, pay_month, dept_code, dept_name, count(pay_id) as cnt, %1 "
-                                             "FROM tmpYearSum2 GROUP BY pay_year, pay_month, dept_code, dept_name "
-                                             "ORDER BY pay_year, pay_month, dept_code").arg(QLatin1String(kSumsNative)), 5);
+    QStringList rows = n.rows(QStringLiteral("SELECT pay_year, pay_month, dept_code, dept_name, count(pay_id) as cnt, "
+                                             "count(*) as nrows, %1 FROM tmpYearSum2 GROUP BY pay_year, pay_month, dept_code, "
+                                             "dept_name ORDER BY dept_code, dept_name, pay_year, pay_month")
+                                  .arg(QLatin1String(kSumsNative)), 6);
     n.exec(QStringLiteral("DROP TABLE temp.tmpYearSum2"));
     n.exec(QStringLiteral("CREATE TEMP TABLE tmpYearSum2 AS SELECT dept_code, dept_name, pay_id, %1 FROM tmpYearSum "
                           "GROUP BY dept_code, dept_name, pay_year, pay_month, pay_id").arg(QLatin1String(kSumsNative)));
-    rows += n.rows(QStringLiteral("SELECT dept_code, dept_name, count(pay_id) as cnt, %1 FROM tmpYearSum2 "
-                                  "GROUP BY dept_code, dept_name ORDER BY dept_code").arg(QLatin1String(kSumsNative)), 3);
+    rows += n.rows(QStringLiteral("SELECT dept_code, dept_name, count(pay_id) as cnt, count(*) as nrows, %1 FROM tmpYearSum2 "
+                                  "GROUP BY dept_code, dept_name ORDER BY dept_code, dept_name").arg(QLatin1String(kSumsNative)), 4);
     n.exec(QStringLiteral("DROP TABLE temp.tmpYearSum2"));
     return rows;
 }
@@ -351,8 +352,8 @@ double runOurs(const QString& path, const QString& work, const Work& w, QStringL
         if (!totals) die(totals.error().message);
         if (result) {
             result->clear();
-            statsRows(*detail, 5, result);
-            statsRows(*totals, 3, result);
+            statsRows(*detail, 6, result);
+            statsRows(*totals, 4, result);
         }
         return taken;
     }

@@ -1,5 +1,6 @@
 #include "data/SqliteBackend.h"
 
+#include "data/SqliteFileGuard.h"
 #include "tsql/TsqlMessages.h"
 #include "tsql/TsqlSession.h"
 #include "tsql/TsqlSqliteErrors.h"
@@ -132,7 +133,8 @@ DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path
     if (!QFileInfo(path).isFile()) return DbError{QStringLiteral("数据库文件不存在：%1").arg(path), QString()};
 
     std::unique_ptr<SqliteBackend> b(new SqliteBackend());
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &b->db_, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &b->db_, SQLITE_OPEN_READWRITE, SqliteFileGuard::vfsName());
     if (rc != SQLITE_OK) {
         DbError e{QStringLiteral("无法打开数据库文件 %1：%2")
                       .arg(path, TsqlSqliteErrors::serverMessage(
@@ -151,11 +153,15 @@ DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path
 
     // A file that is not a database opens fine and fails on first read: find out now.
     sqlite3_stmt* probe = nullptr;
-    if (sqlite3_prepare_v2(b->db_, "select count(*) from sqlite_master", -1, &probe, nullptr) != SQLITE_OK ||
-        sqlite3_step(probe) != SQLITE_ROW) {
+    const bool read = sqlite3_prepare_v2(b->db_, "select count(*) from sqlite_master", -1, &probe, nullptr) == SQLITE_OK &&
+                      sqlite3_step(probe) == SQLITE_ROW;
+    const bool replaced = SqliteFileGuard::takeReplaced(b->db_);
+    if (!read || replaced) {
         DbError e{QStringLiteral("无法打开数据库文件 %1：%2")
-                      .arg(path, TsqlSqliteErrors::serverMessage(b->db_, sqlite3_extended_errcode(b->db_),
-                                                                 QString::fromUtf8(sqlite3_errmsg(b->db_)), QString())),
+                      .arg(path, replaced ? TsqlSqliteErrors::replacedFile()
+                                          : TsqlSqliteErrors::serverMessage(b->db_, sqlite3_extended_errcode(b->db_),
+                                                                            QString::fromUtf8(sqlite3_errmsg(b->db_)),
+                                                                            QString())),
                   QString()};
         sqlite3_finalize(probe);
         return e;
@@ -204,7 +210,7 @@ DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     timedOut_ = false;
     clock_.start();
-    const DbStatus s = tsql_ ? runTsql(sql, result) : runSqlite(sql.toUtf8(), sql, result);
+    const DbStatus s = guarded(tsql_ ? runTsql(sql, result) : runSqlite(sql.toUtf8(), sql, result), sql);
     clock_.invalidate();
     if (!s) return s.error();
     result.rowsAffected = sqlite3_total_changes64(db_) - changesBefore;
@@ -315,6 +321,12 @@ DbStatus SqliteBackend::runPlain(const char* sql) {
     return DbStatus();
 }
 
+DbStatus SqliteBackend::guarded(const DbStatus& status, const QString& sql) const {
+    // Whatever the statement made of it, a file changed under it gave no answer to trust.
+    if (db_ && SqliteFileGuard::takeReplaced(db_)) return DbError{TsqlSqliteErrors::replacedFile(), sql};
+    return status;
+}
+
 DbStatus SqliteBackend::begin() {
     return beginWriting(QStringLiteral("数据库正被另一个连接写入，等了 %1 秒仍没有结束。").arg(lockWaitMs_ / 1000));
 }
@@ -331,8 +343,8 @@ DbStatus SqliteBackend::beginWriting(const QString& waitedInVain) {
     // refuses the lock at once, since both could be waiting for the other), so the waiting
     // is done here, by the busy handler, before anything is read.
     const DbStatus s = runPlain("BEGIN IMMEDIATE");
-    if (s || (sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY) return s;
-    return DbError{waitedInVain, QString()};
+    if (!s && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY) return DbError{waitedInVain, QString()};
+    return guarded(s, QStringLiteral("BEGIN IMMEDIATE"));
 }
-DbStatus SqliteBackend::commit() { return runPlain("COMMIT"); }
-DbStatus SqliteBackend::rollback() { return runPlain("ROLLBACK"); }
+DbStatus SqliteBackend::commit() { return guarded(runPlain("COMMIT"), QStringLiteral("COMMIT")); }
+DbStatus SqliteBackend::rollback() { return guarded(runPlain("ROLLBACK"), QStringLiteral("ROLLBACK")); }

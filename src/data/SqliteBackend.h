@@ -12,7 +12,8 @@ class TsqlType;
 
 // The embedded database: a SQLite file opened through SQLite's own interface, so that
 // opening never creates a file, values are read with their storage class and declared
-// column type (exact decimals), and a long statement can be stopped by the time-out.
+// column type (exact decimals), a long statement can be stopped by the time-out, and a file
+// cut short or copied over under a statement fails it with a message (SqliteFileGuard).
 // Once it speaks T-SQL, every statement goes through the SQL Server stand-in first.
 class SqliteBackend : public Backend {
 public:
@@ -23,10 +24,10 @@ public:
 
     // How every connection reads the file. Grouping by the collation's sort keys sorts wider
     // rows than a plain GROUP BY: room for a payroll's sort in memory (16 MiB, bounded) instead
-    // of a spill to a temporary file. Pages are read through a memory map (up to 256 MiB of the
-    // file) rather than copied into the page cache: a report's one pass over a period's rows
-    // then costs a third less in a fresh process.
-    static constexpr const char* kConnectionPragmas = "PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456";
+    // of a spill to a temporary file. No memory map, whatever SQLite's build would choose: a
+    // mapped file that another program cuts short or copies over stops the process with
+    // SIGBUS and no word, where a read through the cache fails with an error that says so.
+    static constexpr const char* kConnectionPragmas = "PRAGMA cache_size = -16384; PRAGMA mmap_size = 0";
 
     bool isOpen() const override { return db_ != nullptr; }
     void close() override;
@@ -48,6 +49,8 @@ private:
     DbStatus runPlain(const char* sql);
     // BEGIN IMMEDIATE; waitedInVain: the message when another connection kept the lock too long.
     DbStatus beginWriting(const QString& waitedInVain);
+    // status, unless the file was cut short or changed by another program meanwhile.
+    DbStatus guarded(const DbStatus& status, const QString& sql) const;
     // types: the server's types of the rows, when the statement was translated from T-SQL.
     DbStatus runSqlite(const QByteArray& utf8, const QString& shown, StatementResult& result,
                        const QVector<TsqlType>* types = nullptr);

@@ -22,10 +22,6 @@ QString groupText(const StatMode& mode, const TextOf& textOf) {
     return textOf(QStringLiteral("dept_code")).trimmed() + QStringLiteral(" ") + textOf(QStringLiteral("dept_name")).trimmed();
 }
 
-QString groupField(const StatMode& mode) {
-    return mode.group == StatMode::Group::Post ? QStringLiteral("pay_post") : QStringLiteral("dept_code");
-}
-
 }  // namespace
 
 QString average(const Value& allpay, const Value& cnt) {
@@ -49,15 +45,40 @@ QString subTitle(const RecordSet& sumRS, const StatMode& mode) {
            groupText(mode, [&sumRS](const QString& field) { return sumRS.text(field); });
 }
 
-QString PageRows::groupKey(const Value& v) { return v.toString().trimmed().toCaseFolded(); }
+PageRows::PageRows(const RecordSet& payRS, const RecordSet& sumRS, const StatMode& mode) : payRS_(payRS), mode_(mode) {
+    if (mode.byMonth) cut(sumRS);
+}
 
-PageRows::PageRows(const RecordSet& payRS, const StatMode& mode) : payRS_(payRS), mode_(mode) {
-    if (!mode.byMonth) return;
-    // The page's group by value, not by a filter text: a quote in a post or a code is just a
-    // character.
-    const int col = payRS.fieldIndex(groupField(mode));
-    const QVector<RecordSet::Row>& rows = payRS.allRows();
-    for (int i = 0; i < rows.size(); ++i) rowsByGroup_[groupKey(rows[i][col])].append(i);
+void PageRows::cut(const RecordSet& sumRS) {
+    const int detailRows = payRS_.fieldIndex(QStringLiteral("nrows"));
+    const int detailCnt = payRS_.fieldIndex(QStringLiteral("cnt"));
+    const int totalRows = sumRS.fieldIndex(QStringLiteral("nrows"));
+    const int totalCnt = sumRS.fieldIndex(QStringLiteral("cnt"));
+    const auto mismatch = [this](int page) {
+        error_ = QStringLiteral("统计明细与合计对不上（第 %1 页）：统计工作表在统计过程中被改动，没有写出报表。请重新统计。").arg(page);
+        pageRange_.clear();
+    };
+    if (detailRows < 0 || detailCnt < 0 || totalRows < 0 || totalCnt < 0) return mismatch(1);
+    const QVector<RecordSet::Row>& detail = payRS_.allRows();
+    const QVector<RecordSet::Row>& totals = sumRS.allRows();
+    const auto count = [](const Value& v) { return v.isNull() ? 0 : v.toInteger(); };
+    int next = 0;
+    for (int page = 0; page < totals.size(); ++page) {
+        const qint64 wanted = count(totals[page][totalRows]);
+        const int first = next;
+        qint64 rows = 0, cnt = 0;
+        while (rows < wanted && next < detail.size()) {
+            const qint64 n = count(detail[next][detailRows]);
+            if (n <= 0) return mismatch(page + 1);  // a detail row stands for one row at least
+            rows += n;
+            cnt += count(detail[next][detailCnt]);
+            ++next;
+        }
+        // The head count too: the page's months add up to its 小计.
+        if (wanted <= 0 || rows != wanted || cnt != count(totals[page][totalCnt])) return mismatch(page + 1);
+        pageRange_.append({first, next});
+    }
+    if (next != detail.size()) return mismatch(int(totals.size()));
 }
 
 RecordSet PageRows::Query_New(const RecordSet& sumRS) const {
@@ -85,7 +106,8 @@ RecordSet PageRows::Query_New(const RecordSet& sumRS) const {
     };
     const QVector<RecordSet::Row>& rows = payRS_.allRows();
     if (mode.byMonth) {
-        for (const int i : rowsByGroup_.value(groupKey(sumRS.value(groupField(mode))))) addRow(rows[i]);
+        const QPair<int, int> range = pageRange_.value(sumRS.absolutePosition() - 1, {0, 0});
+        for (int i = range.first; i < range.second; ++i) addRow(rows[i]);
     } else {
         for (const RecordSet::Row& row : rows) addRow(row);
     }

@@ -33,7 +33,8 @@ SetOutcome writePages(RecordSet& payRS, RecordSet& sumRS, const StatMode& mode, 
                       const QString& to, ReportFileSet& set, const ViewerStarter& startViewer) {
     const int pages = mode.byMonth ? sumRS.recordCount() : 1;
     sumRS.moveFirst();
-    const StatPageRows::PageRows pageRows(payRS, mode);
+    const StatPageRows::PageRows pageRows(payRS, sumRS, mode);
+    if (!pageRows.error().isEmpty()) return SetOutcome{SetOutcome::Kind::Failed, pageRows.error(), QString()};
     auto page = [&](int n) {
         ReportPage p;
         if (mode.byMonth && !sumRS.setAbsolutePosition(n)) {

@@ -8,6 +8,10 @@ namespace YearSumSql {
 
 namespace {
 const QString kSums = QStringLiteral("sum(allpay) as allpay,sum(income) as income,sum(tax) as tax ");
+// The month modes' detail and totals rows also say how many rows of #tmpYearSum2 each stands
+// for (NULL ids included, so never 0): a group's detail rows add up to its totals row, which is
+// how the pages are cut without judging in the program which texts the database held equal.
+const QString kCounts = QStringLiteral("count(pay_id) as cnt,count(*) as nrows,");
 }
 
 QString workTable() { return QStringLiteral("tmpYearSum"); }
@@ -51,8 +55,9 @@ Grouping detail(const StatMode& mode) {
     if (mode.group == StatMode::Group::Post)
         return {QStringLiteral("SELECT pay_year,pay_month,pay_post,pay_id,") + kSums + into +
                     QStringLiteral("GROUP BY pay_year,pay_month,pay_post,pay_id ORDER BY pay_year,pay_month,pay_post"),
-                QStringLiteral("SELECT pay_year,pay_month,pay_post,count(pay_id) as cnt,") + kSums + from +
-                    QStringLiteral("GROUP BY pay_year,pay_month,pay_post ORDER BY pay_year,pay_month,pay_post")};
+                // By post first: a post's months stand together, in the order of the totals' posts.
+                QStringLiteral("SELECT pay_year,pay_month,pay_post,") + kCounts + kSums + from +
+                    QStringLiteral("GROUP BY pay_year,pay_month,pay_post ORDER BY pay_post,pay_year,pay_month")};
     if (!mode.byMonth)
         return {QStringLiteral("SELECT dept_code,dept_name,pay_id,") + kSums + into +
                     QStringLiteral("GROUP BY dept_code,dept_name,pay_year,pay_month,pay_id ORDER BY dept_code"),
@@ -60,8 +65,8 @@ Grouping detail(const StatMode& mode) {
                     QStringLiteral("GROUP BY dept_code,dept_name ORDER BY dept_code")};
     return {QStringLiteral("SELECT pay_year,pay_month,dept_code,dept_name,pay_id,") + kSums + into +
                 QStringLiteral("GROUP BY pay_year,pay_month,dept_code,dept_name,pay_id ORDER BY pay_year,pay_month,dept_code"),
-            QStringLiteral("SELECT pay_year,pay_month,dept_code,dept_name,count(pay_id) as cnt,") + kSums + from +
-                QStringLiteral("GROUP BY pay_year,pay_month,dept_code,dept_name ORDER BY pay_year,pay_month,dept_code")};
+            QStringLiteral("SELECT pay_year,pay_month,dept_code,dept_name,") + kCounts + kSums + from +
+                QStringLiteral("GROUP BY pay_year,pay_month,dept_code,dept_name ORDER BY dept_code,dept_name,pay_year,pay_month")};
 }
 
 Grouping totals(const StatMode& mode) {
@@ -73,12 +78,12 @@ Grouping totals(const StatMode& mode) {
     if (mode.group == StatMode::Group::Post)
         return {QStringLiteral("SELECT pay_post,pay_id,") + kSums + into +
                     QStringLiteral("GROUP BY pay_post,pay_year,pay_month,pay_id"),
-                QStringLiteral("SELECT pay_post,count(pay_id) as cnt,") + kSums + from +
-                    QStringLiteral("GROUP BY pay_post ORDER BY pay_post")};
+                QStringLiteral("SELECT pay_post,") + kCounts + kSums + from + QStringLiteral("GROUP BY pay_post ORDER BY pay_post")};
+    // The name as well as the code orders the departments: two of one code keep one order.
     return {QStringLiteral("SELECT dept_code,dept_name,pay_id,") + kSums + into +
                 QStringLiteral("GROUP BY dept_code,dept_name,pay_year,pay_month,pay_id"),
-            QStringLiteral("SELECT dept_code,dept_name,count(pay_id) as cnt,") + kSums + from +
-                QStringLiteral("GROUP BY dept_code,dept_name ORDER BY dept_code")};
+            QStringLiteral("SELECT dept_code,dept_name,") + kCounts + kSums + from +
+                QStringLiteral("GROUP BY dept_code,dept_name ORDER BY dept_code,dept_name")};
 }
 
 }  // namespace YearSumSql

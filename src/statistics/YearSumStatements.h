@@ -29,6 +29,9 @@ struct InsertInput {
 QString insertRows(const InsertInput& in);
 
 // Each grouping fills #tmpYearSum2 (one row per group, period and employee) and reads it.
+// In the month modes the detail comes ordered by group, then period, and the detail and the
+// totals rows say how many rows of #tmpYearSum2 each stands for (nrows): the pages are cut by
+// those counts (StatPageRows), so they group exactly as the database grouped.
 struct Grouping {
     QString fill;
     QString read;

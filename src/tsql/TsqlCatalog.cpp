@@ -2,6 +2,7 @@
 
 #include "tsql/TsqlError.h"
 #include "tsql/TsqlMessages.h"
+#include "tsql/TsqlSqliteErrors.h"
 
 #include <sqlite3.h>
 
@@ -42,25 +43,32 @@ TsqlCatalog::Version TsqlCatalog::refresh() {
     return v;
 }
 
-bool TsqlCatalog::exists(const QString& table, bool temp) {
-    try {
-        return !columns(table, temp).isEmpty();
-    } catch (const TsqlError&) {
-        return false;
-    }
+QString TsqlCatalog::failed(int rc) const {
+    // A schema that cannot be read (a damaged or replaced file) is no missing table.
+    if (rc == SQLITE_DONE) return QString();
+    return TsqlSqliteErrors::serverMessage(db_, sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)),
+                                           QString());
 }
 
+bool TsqlCatalog::exists(const QString& table, bool temp) { return find(table, temp) != nullptr; }
+
 const QVector<TsqlCatalog::Column>& TsqlCatalog::columns(const QString& table, bool temp) {
+    if (const QVector<Column>* cols = find(table, temp)) return *cols;
+    throw TsqlError(TsqlMessages::invalidObject(table));
+}
+
+const QVector<TsqlCatalog::Column>* TsqlCatalog::find(const QString& table, bool temp) {
     const QString key = (temp ? QStringLiteral("temp.") : QStringLiteral("main.")) + table.toLower();
     auto it = tables_.constFind(key);
-    if (it != tables_.constEnd()) return *it;
+    if (it != tables_.constEnd()) return &*it;
 
     QVector<Column> cols;
     if (tableInfo_) {
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(tableInfo_, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
         sqlite3_bind_text(tableInfo_, 2, temp ? "temp" : "main", -1, SQLITE_STATIC);
-        while (sqlite3_step(tableInfo_) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(tableInfo_)) == SQLITE_ROW) {
             Column c;
             c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tableInfo_, 0)));
             c.declared = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tableInfo_, 1)));
@@ -68,21 +76,26 @@ const QVector<TsqlCatalog::Column>& TsqlCatalog::columns(const QString& table, b
             c.notNull = sqlite3_column_int(tableInfo_, 2) != 0;  // a key column is NOT NULL on the server
             cols.append(c);
         }
+        const QString failure = failed(rc);
         sqlite3_reset(tableInfo_);
         sqlite3_clear_bindings(tableInfo_);
+        if (!failure.isEmpty()) throw TsqlError(failure);
     }
     if (indexInfo_ && !cols.isEmpty()) {
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(indexInfo_, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
         sqlite3_bind_text(indexInfo_, 2, temp ? "temp" : "main", -1, SQLITE_STATIC);
-        while (sqlite3_step(indexInfo_) == SQLITE_ROW) {
+        int rc;
+        while ((rc = sqlite3_step(indexInfo_)) == SQLITE_ROW) {
             const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(indexInfo_, 0)));
             for (Column& c : cols)
                 if (c.name.compare(column, Qt::CaseInsensitive) == 0) c.indexed = true;
         }
+        const QString failure = failed(rc);
         sqlite3_reset(indexInfo_);
         sqlite3_clear_bindings(indexInfo_);
+        if (!failure.isEmpty()) throw TsqlError(failure);
     }
-    if (cols.isEmpty()) throw TsqlError(TsqlMessages::invalidObject(table));
-    return *tables_.insert(key, cols);
+    if (cols.isEmpty()) return nullptr;
+    return &*tables_.insert(key, cols);
 }

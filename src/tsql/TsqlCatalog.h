@@ -36,12 +36,17 @@ public:
 
     // The schema versions now; forgets every table it knew when they moved.
     Version refresh();
-    // Columns in table order; throws TsqlError (invalid object name) when there is none.
+    // Columns in table order; throws TsqlError (invalid object name) when there is none. Both
+    // throw TsqlError with the reason when the schema cannot be read at all.
     const QVector<Column>& columns(const QString& table, bool temp);
     bool exists(const QString& table, bool temp);
 
 private:
     qint64 readVersion(sqlite3_stmt* stmt);
+    // The table's columns, nullptr when there is no such table.
+    const QVector<Column>* find(const QString& table, bool temp);
+    // The server's words for a read of the schema that ended with rc; "" when it ended well.
+    QString failed(int rc) const;
 
     sqlite3* db_;
     sqlite3_stmt* mainVersion_ = nullptr;

@@ -84,6 +84,10 @@ QString duplicate(sqlite3* db, int code, const QString& detail) {
 
 namespace TsqlSqliteErrors {
 
+QString replacedFile() {
+    return QStringLiteral("数据库文件已损坏或被替换（在使用中被截短、被另一个文件覆盖，或者不是数据库文件），操作没有完成。");
+}
+
 QString serverMessage(sqlite3* db, int code, const QString& message, const QString& sql) {
     // The runtime functions speak the server's language already; SQLite's own texts are English.
     if (!message.isEmpty() && message.front().unicode() > 0x7F) return message;
@@ -112,6 +116,9 @@ QString serverMessage(sqlite3* db, int code, const QString& message, const QStri
         case SQLITE_CONSTRAINT_PRIMARYKEY:
         case SQLITE_CONSTRAINT_UNIQUE:
             return duplicate(db, code, afterPrefix(message, QLatin1String("UNIQUE constraint failed:")));
+        case SQLITE_IOERR_SHORT_READ:
+            // The file ended before a page SQLite knew of: cut short or being copied over.
+            return replacedFile();
         default:
             break;
     }
@@ -122,7 +129,7 @@ QString serverMessage(sqlite3* db, int code, const QString& message, const QStri
         case SQLITE_FULL: return QStringLiteral("磁盘已满，数据库文件不能写入。");
         case SQLITE_IOERR: return QStringLiteral("读写数据库文件时出错。");
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return QStringLiteral("数据库文件已损坏，或者不是数据库文件。");
+        case SQLITE_NOTADB: return replacedFile();
         case SQLITE_CANTOPEN: return QStringLiteral("无法打开数据库文件。");
         case SQLITE_NOMEM: return QStringLiteral("内存不足，语句没有执行。");
         case SQLITE_TOOBIG: return QStringLiteral("值太大，语句没有执行。");

@@ -14,4 +14,7 @@ namespace TsqlSqliteErrors {
 // of the failed statement (what kind of statement it was), may be empty.
 QString serverMessage(sqlite3* db, int code, const QString& message, const QString& sql);
 
+// A file that is no longer the database it was (cut short, copied over) or never was one.
+QString replacedFile();
+
 }  // namespace TsqlSqliteErrors

@@ -191,6 +191,61 @@ private Q_SLOTS:
         QVERIFY2(s.error().message.contains(QStringLiteral("不是数据库文件")), qPrintable(s.error().message));
     }
 
+    // Another program cuts the file short or copies a database over it while it is open:
+    // the next statement (or the one under whose lock it happened) fails with the message,
+    // never a crash, an empty schema's "invalid object" or rows of a mix of two files. After
+    // the transaction ends, the connection reads the file as it now is.
+    void fileCutShortOrReplacedUnderAConnection_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("cut to two pages") << "cut" << false;
+        QTest::newRow("cut to nothing") << "empty" << false;
+        QTest::newRow("copied over under a transaction's lock") << "copy" << true;
+        QTest::newRow("cut under a transaction's lock") << "cut" << true;
+    }
+    void fileCutShortOrReplacedUnderAConnection() {
+        QFETCH(QString, how);
+        QFETCH(bool, inTransaction);
+        // A table of about a hundred pages, and another database of the same tables to copy over it.
+        const QString big = QStringLiteral(
+            "create table big (id int, note varchar(200));"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+            "insert into big select i, printf('%0200d', i) from n;");
+        QVERIFY(QFile::remove(dbPath_));
+        QCOMPARE(TestPaths::makeDatabase(dbPath_, fixtureScript() + big), QString());
+        QFile::remove(dbPath_ + QStringLiteral(".new"));
+        QCOMPARE(TestPaths::makeDatabase(dbPath_ + QStringLiteral(".new"),
+                                         fixtureScript() + big + QStringLiteral("delete from big where id > 5;")),
+                 QString());
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        const QString count = QStringLiteral("select count(*) as n, sum(len(note)) as chars from big");
+
+        if (inTransaction) {
+            QVERIFY(cn.begin().ok());
+            QCOMPARE(cn.query(count)->text(QStringLiteral("n")), QStringLiteral("2000"));
+        } else {
+            QVERIFY(cn.query(QStringLiteral("select count(*) as n from dept")).ok());
+        }
+        if (how == QLatin1String("copy")) {
+            QFile from(dbPath_ + QStringLiteral(".new"));
+            QVERIFY(from.open(QIODevice::ReadOnly));
+            QFile to(dbPath_);
+            QVERIFY(to.open(QIODevice::WriteOnly | QIODevice::Truncate));  // as cp writes: in place
+            QCOMPARE(to.write(from.readAll()), from.size());
+            to.close();
+        } else {
+            QVERIFY(QFile::resize(dbPath_, how == QLatin1String("empty") ? 0 : 8192));
+        }
+        const auto r = cn.query(count);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().message.contains(QStringLiteral("数据库文件已损坏或被替换")), qPrintable(r.error().message));
+        if (inTransaction) {
+            cn.rollback();
+            if (how == QLatin1String("copy")) QCOMPARE(cn.query(count)->text(QStringLiteral("n")), QStringLiteral("5"));
+        }
+    }
+
     void relativePathStartsAtProgramFolder() {
         Connection::Options o;
         o.programDir = dir_.path();

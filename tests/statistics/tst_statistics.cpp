@@ -4,6 +4,7 @@
 #include "platform/GbkText.h"
 #include "statistics/FormulaToSql.h"
 #include "statistics/StatPageRows.h"
+#include "statistics/StatReport.h"
 #include "statistics/StatRun.h"
 #include "statistics/YearSum.h"
 #include "statistics/YearSumStatements.h"
@@ -252,41 +253,149 @@ private Q_SLOTS:
         QCOMPARE(QDir(outDir()).entryList(QDir::Files).size(), 2 * rows.size() + 1);
     }
 
-    // A month page takes the detail rows of its group as the server grouped them: letter case
-    // and trailing blanks do not split a post, a quote is just a character, and the rows keep
-    // their order; the plain modes put every detail row on their one page.
-    void pageRowsByGroup() {
-        RecordSet detail;
-        for (const char* name : {"pay_post", "pay_year", "pay_month", "cnt", "allpay"})
-            detail.appendField(QString::fromLatin1(name), FieldType::Text, 20);
-        const QList<QStringList> rows{{"Driver", "2025", "12", "1", "100"},
-                                      {"工人", "2025", "12", "2", "300"},
-                                      {"driver ", "2026", "01", "1", "50.5"},
-                                      {"组长'二", "2026", "01", "1", "10"}};
-        for (const QStringList& r : rows) {
-            detail.addNew();
-            for (int f = 0; f < r.size(); ++f) detail.setValue(f, f == 3 ? Value(r[f].toInt()) : Value(r[f]));
-        }
-        const auto pageOf = [&](const StatPageRows::PageRows& pages, const QString& post) {
-            RecordSet total;
-            for (const char* name : {"pay_post", "cnt", "allpay"}) total.appendField(QString::fromLatin1(name), FieldType::Text, 20);
-            total.addNew();
-            total.setValue(0, post);
-            total.setValue(1, Value(2));
-            total.setValue(2, Value(QStringLiteral("150.5")));
+    // The month pages hold what the database grouped, whatever its rule for equal texts: a
+    // binary one keeps case apart, a case-insensitive one joins it; a detail row may count no
+    // id (NULL) and still belong to its page. Detail and totals that do not add up (the work
+    // table changed between the reads) write no page at all.
+    void pagesCutByTheDatabasesCounts_data() {
+        QTest::addColumn<QStringList>("detail");  // pay_post|pay_year|pay_month|cnt|nrows|allpay
+        QTest::addColumn<QStringList>("totals");  // pay_post|cnt|nrows|allpay
+        QTest::addColumn<QList<QStringList>>("pages");  // none: the detail cannot be cut
+        QTest::newRow("binary server keeps case apart")
+            << QStringList{"Driver|2025|12|1|1|100", "driver|2026|01|1|1|50.5"}
+            << QStringList{"Driver|1|1|100", "driver|1|1|50.5"}
+            << QList<QStringList>{{"2025-12|1|100|100.00", "小计|1|100.00|100.00"},
+                                  {"2026-01|1|50.5|50.50", "小计|1|50.50|50.50"}};
+        QTest::newRow("case-insensitive server joins it")
+            << QStringList{"Driver|2025|12|1|1|100", "driver|2026|01|1|1|50.5", "组长'二|2026|01|2|2|10"}
+            << QStringList{"DRIVER|2|2|150.5", "组长'二|2|2|10"}
+            << QList<QStringList>{{"2025-12|1|100|100.00", "2026-01|1|50.5|50.50", "小计|2|150.50|75.25"},
+                                  {"2026-01|2|10|5.00", "小计|2|10.00|5.00"}};
+        QTest::newRow("a month of no id")
+            << QStringList{"IT|2025|12|1|1|100", "IT|2026|01|0|1|", "工人|2026|01|2|2|300"}
+            << QStringList{"IT|1|2|100", "工人|2|2|300"}
+            << QList<QStringList>{{"2025-12|1|100|100.00", "2026-01|0|0|0.00", "小计|1|100.00|100.00"},
+                                  {"2026-01|2|300|150.00", "小计|2|300.00|150.00"}};
+        QTest::newRow("totals count more") << QStringList{"IT|2025|12|1|1|100"} << QStringList{"IT|2|2|100"}
+                                           << QList<QStringList>{};
+        QTest::newRow("detail left over") << QStringList{"IT|2025|12|1|1|100", "工人|2026|01|1|1|5"}
+                                          << QStringList{"IT|1|1|100"} << QList<QStringList>{};
+        QTest::newRow("head counts differ") << QStringList{"IT|2025|12|1|1|100", "IT|2026|01|1|1|5"}
+                                            << QStringList{"IT|1|2|105"} << QList<QStringList>{};
+    }
+    void pagesCutByTheDatabasesCounts() {
+        QFETCH(QStringList, detail);
+        QFETCH(QStringList, totals);
+        QFETCH(QList<QStringList>, pages);
+        const auto set = [](const QStringList& names, const QStringList& rows) {
+            RecordSet rs;
+            for (const QString& name : names) rs.appendField(name, FieldType::Text, 20);
+            for (const QString& row : rows) {
+                rs.addNew();
+                const QStringList cells = row.split(QLatin1Char('|'));
+                for (int f = 0; f < cells.size(); ++f) {
+                    const bool count = names[f] == QLatin1String("cnt") || names[f] == QLatin1String("nrows");
+                    rs.setValue(f, count ? Value(qint64(cells[f].toInt())) : cells[f].isEmpty() ? Value() : Value(cells[f]));
+                }
+            }
+            rs.moveFirst();
+            return rs;
+        };
+        RecordSet payRS = set({"pay_post", "pay_year", "pay_month", "cnt", "nrows", "allpay"}, detail);
+        RecordSet sumRS = set({"pay_post", "cnt", "nrows", "allpay"}, totals);
+        const StatMode byMonth = *StatMode::fromText(QStringLiteral("职务+月份"));
+        const StatPageRows::PageRows cut(payRS, sumRS, byMonth);
+        QCOMPARE(cut.error().isEmpty(), !pages.isEmpty());
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY(sumRS.setAbsolutePosition(p + 1));
+            RecordSet page = cut.Query_New(sumRS);
             QStringList lines;
-            RecordSet page = pages.Query_New(total);
             for (page.moveFirst(); !page.eof(); page.moveNext())
                 lines << QStringList{page.value(0).toString(), page.value(1).toString(), page.value(2).toString(), page.value(3).toString()}.join(QLatin1Char('|'));
-            return lines;
-        };
-        const StatPageRows::PageRows byMonth(detail, *StatMode::fromText(QStringLiteral("职务+月份")));
-        QCOMPARE(pageOf(byMonth, QStringLiteral("DRIVER")),
-                 (QStringList{"2025-12|1|100|100.00", "2026-01|1|50.5|50.50", "小计|2|150.50|75.25"}));
-        QCOMPARE(pageOf(byMonth, QStringLiteral("组长'二")), (QStringList{"2026-01|1|10|10.00", "小计|2|150.50|75.25"}));
-        QCOMPARE(pageOf(byMonth, QStringLiteral("会计")), QStringList{"小计|2|150.50|75.25"});
-        const StatPageRows::PageRows plain(detail, *StatMode::fromText(QStringLiteral("职务")));
-        QCOMPARE(pageOf(plain, QString()).size(), rows.size() + 1);
+            QCOMPARE(lines, pages[p]);
+        }
+        // The plain modes put every detail row on their one page.
+        const StatPageRows::PageRows plain(payRS, sumRS, *StatMode::fromText(QStringLiteral("职务")));
+        QVERIFY(plain.error().isEmpty());
+        QCOMPARE(plain.Query_New(sumRS).recordCount(), detail.size() + 1);
+
+        ReportFileSet files(outDir());
+        QString error;
+        QVERIFY(files.prepare([] { return 0.000042; }, &error));
+        const SetOutcome written = StatReport::writePages(payRS, sumRS, byMonth, QStringLiteral("202512"),
+                                                          QStringLiteral("202601"), files, {});
+        QCOMPARE(written.ok(), !pages.isEmpty());
+        if (pages.isEmpty()) {
+            QVERIFY2(written.error.contains(QStringLiteral("统计明细与合计对不上")), qPrintable(written.error));
+            QCOMPARE(QDir(outDir()).entryList(QDir::Files), QStringList());
+        } else {
+            QCOMPARE(QDir(outDir()).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), pages.size());
+        }
+    }
+
+    // Variants of one post or department across the months, on the stand-in: the pages are
+    // the groups the server's collation formed (case, width and trailing blanks ignored; a
+    // leading blank and an accent count), every month of a group on its page, the month rows
+    // adding up to its 小计. A sub-title shows whichever variant the server gave the group.
+    void pagesGroupAsTheDatabaseGrouped_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("pay");  // yyyymm|dept_id|pay_id|pay_post|c001
+        QTest::addColumn<QList<QStringList>>("subTitles");  // each page's: any one of these
+        QTest::addColumn<QList<QStringList>>("pages");
+        QTest::newRow("full-width post")
+            << "职务+月份" << QStringList{"202512|1|E1|IT|100", "202512|1|E4|ＩＴ|1", "202601|1|E2|IT|200", "202602|3|E3|ＩＴ|300"}
+            << QList<QStringList>{{"职务: IT", "职务: ＩＴ"}}
+            << QList<QStringList>{{"2025-12|2|101|50.50", "2026-01|1|200|200.00", "2026-02|1|300|300.00", "小计|4|601.00|150.25"}};
+        QTest::newRow("letter case and trailing blanks")
+            << "职务+月份"
+            << QStringList{"202512|1|E1|Driver|100", "202512|3|E2|DRIVER|50", "202601|1|E1|driver |200", "202602|1|E1|Ｄｒｉｖｅｒ|10"}
+            << QList<QStringList>{{"职务: Driver", "职务: DRIVER", "职务: driver", "职务: Ｄｒｉｖｅｒ"}}
+            << QList<QStringList>{{"2025-12|2|150|75.00", "2026-01|1|200|200.00", "2026-02|1|10|10.00", "小计|4|360.00|90.00"}};
+        QTest::newRow("a leading blank and an accent keep posts apart")  // which of the two accents first is the collation's
+            << "职务+月份" << QStringList{"202512|1|E1| IT|100", "202601|1|E1|IT|200", "202602|1|E2|Café|300", "202602|1|E3|Cafe|300"}
+            << QList<QStringList>{{"职务: IT"}, {"职务: Cafe", "职务: Café"}, {"职务: Cafe", "职务: Café"}, {"职务: IT"}}
+            << QList<QStringList>{{"2025-12|1|100|100.00", "小计|1|100.00|100.00"},
+                                  {"2026-02|1|300|300.00", "小计|1|300.00|300.00"},
+                                  {"2026-02|1|300|300.00", "小计|1|300.00|300.00"},
+                                  {"2026-01|1|200|200.00", "小计|1|200.00|200.00"}};
+        QTest::newRow("department code by width, name by trailing blank")
+            << "部门+月份" << QStringList{"202512|5|E1|x|100", "202601|6|E2|x|200", "202602|5|E1|x|300"}
+            << QList<QStringList>{{"部门: Ａ1 仓库", "部门: a1 仓库"}}
+            << QList<QStringList>{{"2025-12|1|100|100.00", "2026-01|1|200|200.00", "2026-02|1|300|300.00", "小计|3|600.00|200.00"}};
+        QTest::newRow("one code, two names")
+            << "部门+月份" << QStringList{"202512|7|E1|x|100", "202601|8|E2|x|200", "202602|7|E1|x|300"}
+            << QList<QStringList>{{"部门: 05 市场部"}, {"部门: 05 销售部"}}
+            << QList<QStringList>{{"2026-01|1|200|200.00", "小计|1|200.00|200.00"},
+                                  {"2025-12|1|100|100.00", "2026-02|1|300|300.00", "小计|2|400.00|200.00"}};
+    }
+    void pagesGroupAsTheDatabaseGrouped() {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, pay);
+        QFETCH(QList<QStringList>, subTitles);
+        QFETCH(QList<QStringList>, pages);
+        QStringList setup{
+            "delete from paycell2", "delete from paydata",
+            "insert into paycell2 values ('2025', '12', '01', 'c001', '', '')",
+            "insert into paycell2 values ('2026', '01', '01', 'c001', '', '')",
+            "insert into paycell2 values ('2026', '02', '01', 'c001', '', '')",
+            "insert into deptment values ('5', 'Ａ1', '仓库', '仓库', 0, '99999999', '1')",
+            "insert into deptment values ('6', 'a1', '仓库 ', '仓库', 0, '99999999', '1')",
+            "insert into deptment values ('7', '05', '销售部', '销售部', 0, '99999999', '1')",
+            "insert into deptment values ('8', '05', '市场部', '市场部', 0, '99999999', '1')"};
+        for (const QString& row : pay) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            setup << QStringLiteral("insert into paydata values ('%1', '%2', '%3', '%4', '%5', '%6', '', 0)")
+                         .arg(f[0].left(4), f[0].mid(4), f[1], f[2], f[3], f[4]);
+        }
+        for (const QString& sql : setup) QVERIFY2(cn_.execute(sql).ok(), qPrintable(sql));
+        const StatRunOutcome r = StatRun::run(cn_, input(mode, QStringLiteral("202512"), QStringLiteral("202602")));
+        QVERIFY2(r.kind == StatRunOutcome::Kind::Written, qPrintable(r.message));
+        const QList<Page> written = this->pages(r.setId);
+        QCOMPARE(written.size(), pages.size());
+        for (int p = 0; p < written.size(); ++p) {
+            QVERIFY2(subTitles[p].contains(written[p].header.value(8)), qPrintable(written[p].header.value(8)));
+            QCOMPARE(written[p].rows, pages[p]);
+        }
     }
 
     // One insert per period and payroll table with a formula: an empty formula gives 0, a
