@@ -9,6 +9,7 @@
 #include "ui_frmMenu.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +141,7 @@ void frmMenu::cmdPaySum_Click() {
         return;
     }
     modulePid_ = pid;
+    shownAt_ = pos();
     hide();
     watch_.start();
 }
@@ -161,12 +163,40 @@ void frmMenu::watchModule() {
 void frmMenu::comeBack() {
     watch_.stop();
     modulePid_ = 0;
-    // show() even when the module already mapped the window, so that Qt knows it is visible.
+    // The module shows the menu by its handle, behind Qt's back: withdraw that map and show
+    // the window the usual way, where it stood (the window manager would place a foreign
+    // map anew, and Qt warns about showing a window that is already mapped).
+    withdrawForeignMap();
+    move(shownAt_);
     show();
     raise();
     activateWindow();
     // Back to the button that started the module: Space or Enter must not quit the menu.
     ui->cmdPaySum->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMenu::withdrawForeignMap() {
+#ifdef PAYSUM_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !testAttribute(Qt::WA_WState_Created)) return;
+    const auto window = xcb_window_t(winId());
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(attributes);
+    if (!mapped) return;
+    xcb_unmap_window(c, window);
+    // ICCCM's withdrawal: a synthetic UnmapNotify to the root tells the window manager.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = root;
+    notice.window = window;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&notice));
+    xcb_flush(c);
+#endif
 }
 
 bool frmMenu::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
