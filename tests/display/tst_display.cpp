@@ -128,14 +128,16 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QRect centre(screen.center() - QPoint(30, 3), QSize(60, 6));
+        // A band inside the wait window between its frame line and its text: nothing but the
+        // window's background once painted (the window is centred, its text 20 px below its top).
+        const QRect centre(screen.center() - QPoint(30, 22), QSize(60, 6));
         const QColor background = MsgWait().palette().color(QPalette::Window);
         std::atomic<double> seen{0};
         std::thread watcher([&] {
             Display* display = XOpenDisplay(nullptr);
             // Looks for the wait window for a while (a bound on a failure, not a measure),
             // then lets the run go on.
-            for (int i = 0; i < 100 && display && seen < 0.5; ++i) {
+            for (int i = 0; i < 100 && display && seen < 0.9; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 seen = std::max(seen.load(), shareOfColour(display, centre, background));
             }
@@ -146,7 +148,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("cmdQuery2")), Qt::LeftButton);
         watcher.join();
         sqlite3_close(other);
-        QVERIFY2(seen >= 0.5, qPrintable(QStringLiteral("the wait window's colour covered %1 of the screen's centre")
+        QVERIFY2(seen >= 0.9, qPrintable(QStringLiteral("the wait window's colour covered %1 of the screen's centre")
                                              .arg(seen.load())));
         QCOMPARE(viewed, 1);
         QCOMPARE(prompt.unexpected(), 0);

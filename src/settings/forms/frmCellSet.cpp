@@ -91,7 +91,6 @@ void frmCellSet::fillRows() {
 void frmCellSet::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     MSHFlexGrid1_LeaveCell();
-    fitColumns();
     fillRows();
 }
 
@@ -102,13 +101,16 @@ void frmCellSet::fitColumns() {
     QTableView* view = ui->MSHFlexGrid1;
     const int room = view->width() - 2 * view->frameWidth() - view->verticalScrollBar()->sizeHint().width();
     int others = 0;
+    // As the header made them: a narrow column may be held at the header's smallest section.
     for (int c = 0; c < CellGridModel::kColumns; ++c)
-        if (c != kGivingColumn && kWidths[c] > 0) others += Twips::toPixels(kWidths[c], logicalDpiX());
+        if (c != kGivingColumn && !view->isColumnHidden(c)) others += view->columnWidth(c);
     const int full = Twips::toPixels(kWidths[kGivingColumn], logicalDpiX());
     view->setColumnWidth(kGivingColumn, qBound(full / 3, room - others, full));
 }
 
 bool frmCellSet::eventFilter(QObject* watched, QEvent* event) {
+    // The grid gets its size from the layout after the window's own resize.
+    if (watched == ui->MSHFlexGrid1 && event->type() == QEvent::Resize) fitColumns();
     if (watched == ui->MSHFlexGrid1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = ui->MSHFlexGrid1->currentIndex();
