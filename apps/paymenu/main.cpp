@@ -1,4 +1,5 @@
 #include "platform/MessageBoxPrompt.h"
+#include "platform/ProgramStart.h"
 #include "launch/forms/frmMenu.h"
 
 #include <QApplication>
@@ -6,7 +7,14 @@
 
 // The suite's menu stand-in: paymenu [--db CONN]. It starts the module as the suite does.
 int main(int argc, char** argv) {
+    if (const auto code = ProgramStart::answerHelp(argc, argv, QStringLiteral(
+            "用法：paymenu [--db 连接字符串]\n"
+            "工资管理系统主菜单（替身）：按钮“工资汇总表”像系统一样启动 paysum 模块。\n"
+            "  --db 连接字符串  默认为 Provider=SQLite;Data Source=demo.db（相对路径从程序文件夹算起）")))
+        return *code;
+    ProgramStart::ensureRuntimeDir();
     QApplication app(argc, argv);
+    ProgramStart::setUp();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("岱禾工资管理系统主菜单（替身）"));
     parser.addHelpOption();
@@ -16,6 +24,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     MessageBoxPrompt prompt;
+    prompt.setProgramTitle(QStringLiteral("工资管理系统主菜单"));
     frmMenu::Services services;
     services.connectString = parser.value(db);
     services.programDir = QCoreApplication::applicationDirPath();

@@ -1,4 +1,5 @@
 #include "cli/BatchTool.h"
+#include "platform/ProgramStart.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
     if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        ProgramStart::ensureRuntimeDir();
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

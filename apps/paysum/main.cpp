@@ -1,7 +1,9 @@
 #include "launch/forms/AppStart.h"
 #include "launch/LaunchRecord.h"
 #include "platform/ForeignWindow.h"
+#include "platform/ConsolePrompt.h"
 #include "platform/MessageBoxPrompt.h"
+#include "platform/ProgramStart.h"
 #include "launch/RunContext.h"
 #include "platform/SettingsStore.h"
 #include "launch/forms/frmReport.h"
@@ -14,8 +16,20 @@
 
 // The module: started by the suite's menu with the launch record as its command line.
 int main(int argc, char** argv) {
+    if (const auto code = ProgramStart::answerHelp(argc, argv, QStringLiteral(
+            "用法：paysum 启动记录\n"
+            "工资汇总表模块，由工资管理系统的主菜单启动（paymenu 是它的替身）。启动记录是一行以逗号分隔的\n"
+            "十二个字段，第 12 个是数据库连接字符串；程序文件夹中有 Command.txt 时读它的第一行。\n"
+            "不经菜单生成报表请用 paysum-cli（paysum-cli --help）。")))
+        return *code;
+    ProgramStart::ensureRuntimeDir();
     QApplication app(argc, argv);
-    MessageBoxPrompt prompt;
+    ProgramStart::setUp();
+    MessageBoxPrompt boxes;
+    ConsolePrompt console;
+    boxes.setProgramTitle(QStringLiteral("工资汇总表"));
+    console.setProgramTitle(QStringLiteral("工资汇总表"));
+    PromptService& prompt = MessageBoxPrompt::seenByNobody() ? static_cast<PromptService&>(console) : boxes;
     SettingsStore settings;
 
     AppStart::Environment env;
@@ -37,7 +51,7 @@ int main(int argc, char** argv) {
         case AppStart::Outcome::Failed: return 1;
         case AppStart::Outcome::Running: break;
     }
-    prompt.setParent(start.window());
+    boxes.setParent(start.window());
     // EndRun has run by then: the process ends without waiting for anything else.
     QObject::connect(start.window(), &frmReport::runFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();

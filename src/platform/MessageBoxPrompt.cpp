@@ -1,6 +1,7 @@
 #include "platform/MessageBoxPrompt.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -49,7 +50,7 @@ QMessageBox::Icon iconOf(PromptService::Icon i) {
 }  // namespace
 
 PromptService::Answer MessageBoxPrompt::ask(const Request& request) {
-    QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, parent_);
+    QMessageBox box(iconOf(request.icon), titleOf(request), request.text, QMessageBox::NoButton, parent_);
     box.setObjectName(QStringLiteral("PromptBox"));
     const QList<Answer> answers = answersOf(request.buttons);
     for (int i = 0; i < answers.size(); ++i) {
@@ -70,4 +71,9 @@ PromptService::Answer MessageBoxPrompt::ask(const Request& request) {
     for (Answer a : answers)
         if (clicked && clicked == box.button(standardOf(a))) return a;
     return answers.contains(Answer::Cancel) ? Answer::Cancel : answers.last();
+}
+
+bool MessageBoxPrompt::seenByNobody() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }

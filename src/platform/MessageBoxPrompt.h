@@ -13,6 +13,10 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     Answer ask(const Request& request) override;
 
+    // True on a platform that shows nobody anything (offscreen, minimal): a box there would
+    // wait forever, so programs tell their messages on the console instead (ConsolePrompt).
+    static bool seenByNobody();
+
 private:
     QPointer<QWidget> parent_;
 };

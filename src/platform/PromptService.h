@@ -30,4 +30,14 @@ public:
 
     // The answers that a set of buttons offers, left to right.
     static QList<Answer> answersOf(Buttons buttons);
+
+    // The program's title, shown on boxes asked for without a title (as the platform's
+    // message box shows the application's title there).
+    void setProgramTitle(const QString& title) { programTitle_ = title; }
+
+protected:
+    QString titleOf(const Request& request) const { return request.title.isEmpty() ? programTitle_ : request.title; }
+
+private:
+    QString programTitle_;
 };

@@ -59,10 +59,15 @@ PageGeometry geometryOf(const ViewerPage& page, const QPagedPaintDevice* device)
     const double dpi = device->logicalDpiX();
     const double perTwip = dpi / 1440.0;
     const double perPoint = dpi / 72.0;
+    const QFontMetricsF body(reportFont(10), device);
+    g.padding = 3 * perPoint;
+    // Columns as wide as the header asks, wider where a shown value would be cut.
     double x = 0;
     for (int c = 0; c < page.columnCount(); ++c) {
+        double widest = 0;
+        for (int r = 0; r < page.rowCount(); ++r) widest = std::max(widest, body.horizontalAdvance(page.shown(r, c)));
         g.columnLeft.append(x);
-        g.columnWidth.append(page.widthTwips(c) * perTwip);
+        g.columnWidth.append(std::max(page.widthTwips(c) * perTwip, std::ceil(widest + 2 * g.padding + 1)));
         x += g.columnWidth.last();
     }
     g.tableWidth = x;
@@ -72,10 +77,8 @@ PageGeometry geometryOf(const ViewerPage& page, const QPagedPaintDevice* device)
     g.tableLeft = (g.width - g.tableWidth) / 2;
     for (double& left : g.columnLeft) left += g.tableLeft;
 
-    const QFontMetricsF body(reportFont(10), device);
     const QFontMetricsF title(reportFont(16, true), device);
     const QFontMetricsF small(reportFont(8), device);
-    g.padding = 3 * perPoint;
     g.rowHeight = body.height() + 2 * g.padding;
     g.titleHeight = title.height() * 1.8;
     g.infoHeight = anyText(page.infoLines()) ? g.rowHeight : 0;

@@ -1,6 +1,9 @@
+#include "platform/ConsolePrompt.h"
 #include "platform/MessageBoxPrompt.h"
+#include "platform/ProgramStart.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -54,6 +57,53 @@ private Q_SLOTS:
         QCOMPARE(seenText, QStringLiteral("确实要统计吗？"));
         QCOMPARE(seenIcon, QMessageBox::Question);
         QCOMPARE(seenDefault, defaultText);
+    }
+
+    // A box asked for without a title carries the program's title, not the executable's name.
+    void untitledBoxShowsTheProgramTitle() {
+        QString seenTitle;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seenTitle = box->windowTitle();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        MessageBoxPrompt prompt;
+        prompt.setProgramTitle(QStringLiteral("工资汇总表"));
+        prompt.inform(QString(), QStringLiteral("没有查询到相关数据！"));
+        QCOMPARE(seenTitle, QStringLiteral("工资汇总表"));
+    }
+
+    // Where nobody sees a window, the message is told and the default button answers.
+    void consoleAnswersTheDefault_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("answer");
+        using P = PromptService;
+        QTest::newRow("ok") << int(P::Buttons::Ok) << 0 << int(P::Answer::Ok);
+        QTest::newRow("yes/no, default no") << int(P::Buttons::YesNo) << 1 << int(P::Answer::No);
+        QTest::newRow("ok/cancel, default out of range") << int(P::Buttons::OkCancel) << 5 << int(P::Answer::Cancel);
+    }
+    void consoleAnswersTheDefault() {
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, answer);
+        ConsolePrompt prompt;
+        const auto got = prompt.ask({QStringLiteral("提示"), QStringLiteral("确实要统计吗？"), PromptService::Icon::Question,
+                                     PromptService::Buttons(buttons), defaultButton});
+        QCOMPARE(int(got), answer);
+    }
+
+    // Qt's own buttons and dialogs speak Chinese once the program has set itself up.
+    void standardButtonsSpeakChinese() {
+        QVERIFY2(ProgramStart::setUp(), qPrintable(QStringLiteral("qtbase_zh_CN.qm not found in ") +
+                                                   ProgramStart::translationFolders().join(QStringLiteral(", "))));
+        QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+        const QString save = buttons.button(QDialogButtonBox::Save)->text();
+        const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+        QVERIFY2(save.contains(QStringLiteral("保存")), qPrintable(save));
+        QVERIFY2(cancel.contains(QStringLiteral("取消")), qPrintable(cancel));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
     }
 };
 

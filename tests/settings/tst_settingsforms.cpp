@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -321,6 +322,68 @@ private Q_SLOTS:
         prompt_.answerNext(Answer::Yes);
         g->close();
         QCOMPARE(prompt_.asked().value(2).text, QStringLiteral("修改没有保存！确定要退出吗？"));
+    }
+
+    // At its default size every column shows whole, with room for a vertical scroll bar.
+    void gridFitsItsWindow() {
+        auto g = grid();
+        QTableView* v = view(g.get());
+        int columns = 0;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (!v->isColumnHidden(c)) columns += v->columnWidth(c);
+        QVERIFY2(columns + 2 * v->frameWidth() + v->verticalScrollBar()->sizeHint().width() <= v->width(),
+                 qPrintable(QStringLiteral("columns %1, table %2").arg(columns).arg(v->width())));
+        QVERIFY(!v->horizontalScrollBar()->isVisible());
+        QVERIFY(v->columnWidth(3) > v->columnWidth(4));  // the income formula stays the widest
+    }
+
+    // The arrow column marks the row; standing on it puts the cursor on its neighbour.
+    void arrowColumnIsNeverCurrent() {
+        auto g = grid();
+        QTableView* v = view(g.get());
+        enter(g.get(), 2, 0);
+        QCOMPARE(v->currentIndex().column(), 1);
+        QCOMPARE(v->currentIndex().row(), 2);
+        QCOMPARE(cell(g.get(), 2, 0), QStringLiteral("→"));
+        enter(g.get(), 2, 3);
+        QTest::keyClick(v, Qt::Key_Left);
+        QTest::keyClick(v, Qt::Key_Left);
+        QTest::keyClick(v, Qt::Key_Left);
+        QCOMPARE(v->currentIndex().column(), 1);
+    }
+
+    // The editor opens from the keyboard on a formula cell, and only there.
+    void keyOpensTheEditor_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("F2 on the income formula") << int(Qt::Key_F2) << 3 << true;
+        QTest::newRow("Return on the taxable formula") << int(Qt::Key_Return) << 4 << true;
+        QTest::newRow("keypad Enter on the tax formula") << int(Qt::Key_Enter) << 5 << true;
+        QTest::newRow("F2 on the period") << int(Qt::Key_F2) << 1 << false;
+    }
+    void keyOpensTheEditor() {
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(bool, opens);
+        auto g = grid();
+        enter(g.get(), 1, column);
+        // The editor is modal: it opens and closes inside the key press, or not at all.
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto* e = qobject_cast<frmItemFormula*>(QApplication::activeModalWidget())) {
+                opened = true;
+                QTest::mouseClick(child<QPushButton>(e, "cmdCancel"), Qt::LeftButton);
+            }
+        });
+        watch.start();
+        QTest::keyClick(view(g.get()), Qt::Key(key));
+        watch.stop();
+        QCOMPARE(opened, opens);
+        QVERIFY(!g->bModified());
+        QVERIFY(view(g.get())->toolTip().contains(QStringLiteral("F2")));
     }
 
     void emptyRangeShowsOneEmptyRow() {

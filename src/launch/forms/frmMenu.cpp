@@ -9,6 +9,7 @@
 #include "ui_frmMenu.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +141,7 @@ void frmMenu::cmdPaySum_Click() {
         return;
     }
     modulePid_ = pid;
+    shownAt_ = pos();
     hide();
     watch_.start();
 }
@@ -161,12 +163,52 @@ void frmMenu::watchModule() {
 void frmMenu::comeBack() {
     watch_.stop();
     modulePid_ = 0;
-    // show() even when the module already mapped the window, so that Qt knows it is visible.
+    // The module shows the menu by its handle, behind Qt's back: withdraw that map and show
+    // the window the usual way, where it stood (the window manager would place a foreign
+    // map anew, and Qt warns about showing a window that is already mapped).
+    if (withdrawForeignMap()) {
+        // Qt must have seen the window unmapped before it shows it: back when the unmap
+        // arrives (or a moment later, should it never come).
+        awaitingUnmap_ = true;
+        QTimer::singleShot(1000, this, [this] {
+            if (awaitingUnmap_) comeBack();
+        });
+        return;
+    }
+    awaitingUnmap_ = false;
+    move(shownAt_);
     show();
     raise();
     activateWindow();
     // Back to the button that started the module: Space or Enter must not quit the menu.
     ui->cmdPaySum->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmMenu::withdrawForeignMap() {
+#ifdef PAYSUM_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !testAttribute(Qt::WA_WState_Created)) return false;
+    const auto window = xcb_window_t(winId());
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(attributes);
+    if (!mapped) return false;
+    xcb_unmap_window(c, window);
+    // ICCCM's withdrawal: a synthetic UnmapNotify to the root tells the window manager.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = root;
+    notice.window = window;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&notice));
+    xcb_flush(c);
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool frmMenu::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -183,6 +225,11 @@ bool frmMenu::nativeEvent(const QByteArray& eventType, void* message, qintptr* r
             const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
             // The module mapped us behind Qt's back: catch Qt's state up.
             if (map->window == xcb_window_t(winId()) && isHidden())
+                QMetaObject::invokeMethod(this, &frmMenu::comeBack, Qt::QueuedConnection);
+        } else if ((ev->response_type & 0x7f) == XCB_UNMAP_NOTIFY && awaitingUnmap_) {
+            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev);
+            // Queued: Qt handles the unmap first, then the window is shown.
+            if (unmap->window == xcb_window_t(winId()))
                 QMetaObject::invokeMethod(this, &frmMenu::comeBack, Qt::QueuedConnection);
         }
     }

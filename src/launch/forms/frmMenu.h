@@ -43,6 +43,8 @@ private:
     void paintHeader();
     void watchModule();
     void comeBack();
+    // Unmaps the window where the module mapped it behind Qt's back (X11); true if it did.
+    bool withdrawForeignMap();
     bool ensureConnection(bool tell);
     void tell(const QString& text);
 
@@ -51,4 +53,6 @@ private:
     Connection cn_;
     QTimer watch_;
     qint64 modulePid_ = 0;
+    QPoint shownAt_;  // where the menu stood when the module started
+    bool awaitingUnmap_ = false;
 };

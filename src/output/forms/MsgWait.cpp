@@ -4,8 +4,11 @@
 #include "ui_MsgWait.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 MsgWait::MsgWait(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ui(new Ui::MsgWait) {
@@ -50,7 +53,15 @@ WaitScope::WaitScope(const QString& message, QWidget* owner) {
     window_.Form_Load();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     window_.show();
-    window_.repaint();  // the database holds the thread next: paint now
+    // The database holds the thread next, so the window must be painted now. Under a window
+    // manager the window is mapped some time after show() and a paint before that is lost:
+    // wait (briefly, bounded) until the window system exposes it, then paint and flush.
+    const QDeadlineTimer deadline(2000);
+    while (!(window_.windowHandle() && window_.windowHandle()->isExposed()) && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    window_.repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -77,7 +77,8 @@ QVariant CellGridModel::data(const QModelIndex& index, int role) const {
             return unknown ? QBrush(QColor(192, 0, 0)) : QBrush(QColor(0, 0, 0));
         case Qt::ToolTipRole:
             if (unknown)
-                return QStringLiteral("方括号中的项目（%1）已不是可用的项目，公式保持原样，统计时仍按原公式；请重新设置。")
+                return QStringLiteral("方括号中的项目（%1）已不是可选的项目，公式保持原样。统计时，工资数据中仍有该栏就照原公式"
+                                      "计算；没有该栏，统计不进行并提示修改此公式。请重新设置。")
                     .arg(grid_.rows().at(row).unknownFields[column - 3].join(QStringLiteral("、")));
             return {};
         case Qt::TextAlignmentRole:

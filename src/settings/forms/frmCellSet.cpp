@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -18,6 +19,8 @@
 namespace {
 
 const int kWidths[CellGridModel::kColumns] = {260, 1000, 1000, 4500, 2500, 1500, 0, 0, 0};
+// The column that gives up width when the grid is narrower than the columns: the widest.
+const int kGivingColumn = 3;
 
 }  // namespace
 
@@ -44,6 +47,9 @@ frmCellSet::frmCellSet(const Request& request, QWidget* parent)
     ui->Btn1->setFixedSize(Twips::toPixels(280, logicalDpiX()), Twips::toPixels(280, logicalDpiY()));
     ui->Btn1->hide();
     ui->Btn1->setFocusPolicy(Qt::NoFocus);
+    // The button takes no focus, so the keyboard reaches the editor through the grid.
+    view->installEventFilter(this);
+    view->setToolTip(QStringLiteral("在公式栏中按 F2 或回车键，或点击栏中的“…”按钮，打开公式编辑器。"));
 
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         MSHFlexGrid1_LeaveCell();
@@ -88,6 +94,36 @@ void frmCellSet::resizeEvent(QResizeEvent* event) {
     fillRows();
 }
 
+void frmCellSet::fitColumns() {
+    // The columns keep their widths while they fit beside a vertical scroll bar (which appears
+    // once the rows outgrow the view); otherwise the widest column gives up what is missing,
+    // so that no column is cut and no horizontal scroll bar appears.
+    QTableView* view = ui->MSHFlexGrid1;
+    const int room = view->width() - 2 * view->frameWidth() - view->verticalScrollBar()->sizeHint().width();
+    int others = 0;
+    // As the header made them: a narrow column may be held at the header's smallest section.
+    for (int c = 0; c < CellGridModel::kColumns; ++c)
+        if (c != kGivingColumn && !view->isColumnHidden(c)) others += view->columnWidth(c);
+    const int full = Twips::toPixels(kWidths[kGivingColumn], logicalDpiX());
+    view->setColumnWidth(kGivingColumn, qBound(full / 3, room - others, full));
+}
+
+bool frmCellSet::eventFilter(QObject* watched, QEvent* event) {
+    // The grid gets its size from the layout after the window's own resize.
+    if (watched == ui->MSHFlexGrid1 && event->type() == QEvent::Resize) fitColumns();
+    if (watched == ui->MSHFlexGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = ui->MSHFlexGrid1->currentIndex();
+        const int formula = current.column() - CellGridModel::kFirstFormulaColumn;
+        if (opensEditor(key->key()) && key->modifiers() == Qt::NoModifier && current.isValid() &&
+            current.row() < model_->dataRows() && formula >= 0 && formula < CellGrid::kFormulaCount) {
+            Btn1_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmCellSet::MSHFlexGrid1_LeaveCell() { ui->Btn1->hide(); }
 
 void frmCellSet::MSHFlexGrid1_EnterCell() {
@@ -95,15 +131,17 @@ void frmCellSet::MSHFlexGrid1_EnterCell() {
     QTableView* view = ui->MSHFlexGrid1;
     QModelIndex current = view->currentIndex();
     if (!current.isValid()) return;
-    if (current.row() > model_->dataRows() - 1) {
-        // Below the data: the last data row becomes current instead.
+    // Below the data the last data row becomes current instead; the arrow column is a
+    // marker, never a cell to stand on: its neighbour becomes current.
+    const int row = qMin(current.row(), model_->dataRows() - 1);
+    const int column = qMax(current.column(), 1);
+    if (row != current.row() || column != current.column()) {
         entering_ = true;
-        current = model_->index(model_->dataRows() - 1, current.column());
+        current = model_->index(row, column);
         view->setCurrentIndex(current);
         entering_ = false;
     }
     model_->mark(current.row(), current.column());
-    const int column = current.column();
     if (column >= CellGridModel::kFirstFormulaColumn && column < CellGridModel::kFirstFormulaColumn + CellGrid::kFormulaCount) {
         view->scrollTo(current);
         const QRect cell = view->visualRect(current);

@@ -50,10 +50,15 @@ public Q_SLOTS:
     void cmdSave_Click();
     void cmdReturn_Click();
 
+    // The keys that open the formula editor on a formula cell, as the window's tool tip says.
+    static bool opensEditor(int key) { return key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitColumns();
     void FillOtherMonths(int formula, const QString& code, const QString& display, const QString& stored);
     void fillRows();
     void showError(const QString& text);

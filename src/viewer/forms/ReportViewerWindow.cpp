@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionViewItem>
 #include <QStandardPaths>
 
 namespace {
@@ -111,13 +112,24 @@ void ReportViewerWindow::showPage(int page) {
     model_.setPage(p);
     header_->setTitles(TitleRows(p.titles(), p.secondTitles()));
     const double dpi = ui->tblPage->logicalDpiX();
-    for (int c = 0; c < p.columnCount(); ++c) header_->resizeSection(c, p.widthPixels(c, dpi));
+    // Columns as wide as the header asks, wider where an amount would be cut.
+    for (int c = 0; c < p.columnCount(); ++c) header_->resizeSection(c, std::max(p.widthPixels(c, dpi), widestCell(c)));
     // The page is as wide as its table (or its information lines), centred in the window.
     const int tableWidth = header_->length() + 2 * ui->tblPage->frameWidth() +
                            ui->tblPage->verticalScrollBar()->sizeHint().width();
     ui->pageFrame->setMaximumWidth(std::max({tableWidth, ui->lblTitle->sizeHint().width(),
                                              ui->infoLayout->sizeHint().width(), ui->footLayout->sizeHint().width()}));
     updateControls();
+}
+
+int ReportViewerWindow::widestCell(int column) const {
+    QStyleOptionViewItem option;
+    option.initFrom(ui->tblPage);
+    option.font = ui->tblPage->font();
+    int widest = 0;
+    for (int r = 0; r < model_.rowCount(); ++r)
+        widest = std::max(widest, ui->tblPage->itemDelegate()->sizeHint(option, model_.index(r, column)).width());
+    return widest;
 }
 
 void ReportViewerWindow::fitToPage() {
@@ -248,9 +260,20 @@ bool ReportViewerWindow::exportXlsx(const QString& path) {
 void ReportViewerWindow::closeEvent(QCloseEvent* event) {
     watcher_.stop();
     // The writer's only sign that the viewer has gone: page 1's header, and nothing else.
+    // A finished set is left whole: it can still be viewed and exported.
     if (opened_) {
-        QFile::remove(reader().headerPath(1));
         opened_ = false;
+        const QString header = reader().headerPath(1);
+        if (!QFile::exists(reader().endPath())) {
+            QFile file(header);
+            const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            file.close();
+            QFile::remove(header);
+            // The writer may have finished between the look and the removal: then the set
+            // is whole after all and gets its first header back.
+            if (QFile::exists(reader().endPath()) && !kept.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                file.write(kept);
+        }
     }
     event->accept();
 }

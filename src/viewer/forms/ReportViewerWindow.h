@@ -62,6 +62,8 @@ private:
     void pagesArrived();
     void readingFailed(const QString& error);
     void updateControls();
+    // The width a column's widest cell needs, in pixels.
+    int widestCell(int column) const;
     // True when the set is complete, or the operator agrees to use the pages received so far.
     bool confirmPartial();
     QString suggestedPath(const QString& suffix) const;
