@@ -12,18 +12,18 @@ namespace {
 
 class StallingWriter : public FileWriter {
 public:
-    StallingWriter(const QString& setId) : FileWriter(Sync::None), setId_(setId) {}
+    StallingWriter() : FileWriter(Sync::None) {}
+    QString setId;
     bool commit(QIODevice& device, QString* why) override {
         auto* file = qobject_cast<QFile*>(&device);
         if (file && file->fileName().contains(QStringLiteral("00002.dat."))) {
-            std::printf("stalled %s\n", qPrintable(setId_));
+            std::printf("stalled %s\n", qPrintable(setId));
             std::fflush(stdout);
             while (std::getchar() != EOF) {
             }
         }
         return FileWriter::commit(device, why);
     }
-    QString setId_;
 };
 
 }  // namespace
@@ -31,10 +31,10 @@ public:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
-    StallingWriter files(QString());
+    StallingWriter files;
     ReportFileSet set(QString::fromLocal8Bit(argv[1]), files);
     if (!set.prepare([] { return 0.31; }, nullptr)) return 1;
-    files.setId_ = set.setId();
+    files.setId = set.setId();
     auto page = [](int n) {
         return ReportPage{SampleSets::statisticsHeader(QStringLiteral("部门: %1").arg(n)), SampleSets::statisticsRows(n),
                           QString()};

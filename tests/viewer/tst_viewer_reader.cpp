@@ -161,8 +161,8 @@ private Q_SLOTS:
             QCOMPARE(writer.exitCode(), 0);
             QCOMPARE(reader.refresh(), 2);
             QCOMPARE(reader.state(), State::Complete);
-            QCOMPARE(filesOf(id), (QStringList{id + "00001.dat", id + "00001.pg", id + "00002.dat", id + "00002.pg",
-                                               id + "00003.dat", id + "00003.pg", id + ".end"}));
+            QCOMPARE(filesOf(id), (QStringList{id + ".end", id + "00001.dat", id + "00001.pg", id + "00002.dat",
+                                               id + "00002.pg", id + "00003.dat", id + "00003.pg"}));
             return;
         }
         writer.kill();
