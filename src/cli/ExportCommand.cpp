@@ -54,6 +54,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                        .arg(setId, QDir::toNativeSeparators(reader.endPath()))
                 << '\n';
             return 1;
+        case ReportSetReader::State::CutShort:
         case ReportSetReader::State::Failed:
             err << reader.error() << '\n';
             return 1;
@@ -72,7 +73,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (!csv.isEmpty()) {
         if (CsvExport::writeFile(reader.pages(), csv, &error, files)) return 0;
     } else if (!xlsx.isEmpty()) {
-        if (XlsxExport::writeFile(reader.pages(), xlsx, &error)) return 0;
+        if (XlsxExport::writeFile(reader.pages(), xlsx, &error, files)) return 0;
     } else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         error = QStringLiteral("导出 PDF 需要图形程序环境（QGuiApplication）");
     } else if (PdfExport::writeFile(reader.pages(), pdf, &error, files) > 0) {

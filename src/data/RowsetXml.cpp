@@ -461,8 +461,11 @@ bool RowsetXml::saveFile(const RecordSet& rs, const QString& path, QString* erro
         if (error) *error = QStringLiteral("%1: %2").arg(path, message);
         return false;
     }
-    if (!file.commit()) {
+    // The save file does not notice when its last buffered bytes fail to reach the disk on
+    // commit: they are written out and checked first.
+    if (!file.flush() || !file.commit()) {
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        file.cancelWriting();
         return false;
     }
     return true;

@@ -10,10 +10,11 @@ namespace RunLifecycle {
 
 QString runDir(const QString& programDir) { return QDir::cleanPath(St_AppPath(programDir) + QStringLiteral("Pay_Run")); }
 
-bool MarkRunning(RunContext& ctx, const QString& programDir, SettingsStore& settings) {
+bool MarkRunning(RunContext& ctx, const QString& programDir, SettingsStore& settings, QString* settingsError) {
     ctx.gRunDir = runDir(programDir);
     const bool held = ctx.gRunMarker.acquire(QDir(ctx.gRunDir).filePath(ctx.gRunName + QStringLiteral(".RUN")));
-    settings.set(QStringLiteral("Dh Run Parameter"), QStringLiteral("PAY_RUNNING"), ctx.gRunName, ctx.gMainHwndText);
+    settings.set(QStringLiteral("Dh Run Parameter"), QStringLiteral("PAY_RUNNING"), ctx.gRunName, ctx.gMainHwndText,
+                 settingsError);
     return held;
 }
 

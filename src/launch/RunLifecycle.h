@@ -16,8 +16,10 @@ namespace RunLifecycle {
 QString runDir(const QString& programDir);
 
 // Holds Pay_Run/<run name>.RUN (a missing folder or file: the run goes on without a
-// marker) and writes the run value. False when no marker could be held.
-bool MarkRunning(RunContext& ctx, const QString& programDir, SettingsStore& settings);
+// marker) and writes the run value (one that cannot be stored: the reason in
+// *settingsError, the run goes on). False when no marker could be held.
+bool MarkRunning(RunContext& ctx, const QString& programDir, SettingsStore& settings,
+                 QString* settingsError = nullptr);
 
 // Marker files (*.RUN, any letter case) of the folder that another process holds locked.
 QStringList lockedMarkers(const QString& dir);

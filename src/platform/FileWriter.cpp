@@ -1,17 +1,82 @@
 #include "platform/FileWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-// A file written under a hidden name beside its own and renamed into place on commit;
+QString systemError(int code) { return QString::fromLocal8Bit(std::system_category().message(code)); }
+
+#ifdef Q_OS_WIN
+// Flushes the system's cache of the file (it is one cache, whoever opened the file).
+// Missing: false with *missing set.
+bool syncPath(const QString& path, bool* missing, QString* why) {
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (missing) *missing = code == ERROR_FILE_NOT_FOUND;
+        if (why) *why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemError(int(code));
+        return false;
+    }
+    const bool ok = FlushFileBuffers(h);
+    if (!ok && why) *why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemError(int(GetLastError()));
+    CloseHandle(h);
+    return ok;
+}
+#else
+bool syncPath(const QString& path, bool* missing, QString* why) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing) *missing = errno == ENOENT;
+        if (why) *why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemError(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok && why) *why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemError(errno);
+    ::close(fd);
+    return ok;
+}
+
+// A file's name lives in its folder: the folder is synced for a rename to last.
+// Some file systems refuse to sync a folder (EINVAL): they keep no such state to lose.
+bool syncFolder(const QString& dir, bool wholeFileSystem, QString* why) {
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = systemError(errno);
+        return false;
+    }
+    bool ok = true;
+#ifdef Q_OS_LINUX
+    // Every dirty page of the file system in one pass, instead of one journal commit a file.
+    if (wholeFileSystem && ::syncfs(fd) != 0) ok = false;
+#else
+    Q_UNUSED(wholeFileSystem);
+#endif
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
+    if (!ok && why) *why = systemError(errno);
+    ::close(fd);
+    return ok;
+}
+#endif
+
+// A file written under another name beside its own and renamed into place on commit;
 // removed when dropped without one. Made with the usual permissions (a temporary file
-// would be private to its owner).
+// would be private to its owner), or those of the file it replaces.
 class PendingFile : public QFile {
     Q_OBJECT
 public:
@@ -31,27 +96,48 @@ public:
         setFileName(QString());
         return false;
     }
-    bool place(QString* why) {
-        if (!flush() || error() != QFileDevice::NoError) {
-            if (why) *why = errorString();
-            return false;
-        }
+    // Every step checked: the last buffered bytes, the sync, the close (which can still fail
+    // to write), then the rename. A failure leaves the file at the target as it was.
+    bool place(bool durable, QString* why) {
+        if (!writeFailure_.isEmpty()) return failed(writeFailure_, why);
+        if (!flush() || error() != QFileDevice::NoError) return failed(errorString(), why);
+        if (QFile::exists(target_)) setPermissions(QFile::permissions(target_));
         close();
-        // Replaces a file of that name in one step, as the save file does.
+        if (error() != QFileDevice::NoError) return failed(errorString(), why);
+        if (durable && !syncPath(fileName(), nullptr, why)) return false;
+        // Replaces a file of that name in one step.
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(fileName().toStdU16String()),
                                 std::filesystem::path(target_.toStdU16String()), ec);
-        if (ec) {
-            if (why) *why = QString::fromLocal8Bit(ec.message());
-            return false;
-        }
+        if (ec) return failed(QString::fromLocal8Bit(ec.message()), why);
         placed_ = true;
+#ifndef Q_OS_WIN
+        // The file is whole under its name already; this only makes the name outlast a power
+        // cut, so a folder that cannot be synced does not undo the write.
+        if (durable) syncFolder(QFileInfo(target_).absolutePath(), false, nullptr);
+#endif
         return true;
     }
 
+protected:
+    // A file device forgets a failed write at the next one: this file remembers it, so that a
+    // writer that does not look at each result (the PDF engine) still cannot place a file
+    // with a hole in it.
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!writeFailure_.isEmpty()) return -1;
+        const qint64 written = QFile::writeData(data, size);
+        if (written != size) writeFailure_ = errorString().isEmpty() ? QStringLiteral("write failed") : errorString();
+        return written;
+    }
+
 private:
+    static bool failed(const QString& reason, QString* why) {
+        if (why) *why = reason;
+        return false;
+    }
     QString target_;
     bool placed_ = false;
+    QString writeFailure_;
 };
 
 }  // namespace
@@ -67,16 +153,8 @@ FileWriter& FileWriter::reportSets() {
 }
 
 std::unique_ptr<QIODevice> FileWriter::open(const QString& path, QString* why) {
-    if (sync_ == Sync::None) {
-        auto file = std::make_unique<PendingFile>(path);
-        if (!file->create()) {
-            if (why) *why = file->errorString();
-            return nullptr;
-        }
-        return file;
-    }
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<PendingFile>(path);
+    if (!file->create()) {
         if (why) *why = file->errorString();
         return nullptr;
     }
@@ -84,13 +162,40 @@ std::unique_ptr<QIODevice> FileWriter::open(const QString& path, QString* why) {
 }
 
 bool FileWriter::commit(QIODevice& device, QString* why) {
-    if (auto* pending = qobject_cast<PendingFile*>(&device)) return pending->place(why);
-    auto* file = qobject_cast<QSaveFile*>(&device);
-    // QSaveFile remembers a failed write and refuses to commit after it.
-    if (!file || !file->commit()) {
-        if (why) *why = device.errorString();
+    auto* pending = qobject_cast<PendingFile*>(&device);
+    if (!pending) {
+        if (why) *why = QStringLiteral("not a file opened by this writer");
         return false;
     }
+    return pending->place(sync_ == Sync::EachFile, why);
+}
+
+bool FileWriter::sync(const QStringList& paths, QString* why) {
+#ifdef Q_OS_LINUX
+    // A few files one by one; more at once with their file system (one pass, one commit).
+    const bool wholeFileSystem = paths.size() > 8;
+#else
+    // Nothing cheaper than one flush a file where no file-system-wide sync reports errors.
+    const bool wholeFileSystem = false;
+#endif
+    if (!wholeFileSystem) {
+        for (const QString& path : paths) {
+            bool missing = false;
+            // Removed since (the viewer's sign that it was closed): nothing left to keep.
+            if (!syncPath(path, &missing, why) && !missing) return false;
+        }
+    }
+#ifdef Q_OS_WIN
+    Q_UNUSED(wholeFileSystem);  // folders keep their names on their own
+#else
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder)) folders.append(folder);
+    }
+    for (const QString& folder : folders)
+        if (!syncFolder(folder, wholeFileSystem, why)) return false;
+#endif
     return true;
 }
 

@@ -27,13 +27,16 @@ QString keyPath(const QString& section, const QString& key) {
     return s + QLatin1Char('/') + k;
 }
 
-// QSettings writes the INI file through a save file: on failure the old file stays whole and
-// only the status says so.
+// QSettings writes the INI file under another name and renames it into place only when every
+// byte was written (a full disk leaves the old file whole): only the status says it failed.
 bool synced(QSettings& s, QString* error) {
     s.sync();
     if (s.status() == QSettings::NoError) return true;
     if (error)
-        *error = QStringLiteral("无法保存设置文件 %1").arg(QDir::toNativeSeparators(s.fileName()));
+        *error = QStringLiteral("无法保存设置文件 %1（%2）")
+                     .arg(QDir::toNativeSeparators(s.fileName()),
+                          s.status() == QSettings::AccessError ? QStringLiteral("磁盘已满或没有写入权限")
+                                                               : QStringLiteral("文件格式有误"));
     return false;
 }
 

@@ -1,9 +1,11 @@
 #include "viewer/ReportSetReader.h"
 
 #include "data/RowsetXml.h"
+#include "platform/MarkerLock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 ReportSetReader::ReportSetReader(const QString& dir, const QString& setId) : dir_(dir), setId_(setId) {}
 
@@ -23,6 +25,13 @@ QString ReportSetReader::dataPath(int page) const {
 }
 
 QString ReportSetReader::endPath() const { return QDir(dir_).filePath(setId_ + QStringLiteral(".end")); }
+
+QString ReportSetReader::lockPath() const { return QDir(dir_).filePath(setId_ + QStringLiteral(".lock")); }
+
+bool ReportSetReader::writerGone() const {
+    // A set without a lock file (written by another program) is taken as still being written.
+    return QFileInfo::exists(lockPath()) && !MarkerLock::isHeldByOther(lockPath());
+}
 
 int ReportSetReader::refresh() {
     if (isFinished()) return 0;
@@ -51,8 +60,15 @@ int ReportSetReader::refresh() {
         // The writer removes a set it could not finish (a full disk): stop waiting for it.
         state_ = State::Failed;
         error_ = QStringLiteral("报表 %1 没有写完，写报表的程序已将它删除").arg(setId_);
-    } else if (!pages_.isEmpty() || QFile::exists(headerPath(1))) {
-        state_ = State::Receiving;
+    } else if (!pages_.isEmpty() || QFile::exists(headerPath(1)) || QFileInfo::exists(lockPath())) {
+        // The writer ends by writing the marker and then letting its lock go: a free lock
+        // with the marker there after all is a set that has just been finished.
+        if (writerGone() && !QFile::exists(endPath())) {
+            state_ = State::CutShort;
+            error_ = QStringLiteral("报表 %1 没有写完：写报表的程序已经中断，不会再有新的页。").arg(setId_);
+        } else if (!pages_.isEmpty() || QFile::exists(headerPath(1))) {
+            state_ = State::Receiving;
+        }
     }
     return int(pages_.size()) - before;
 }

@@ -7,14 +7,17 @@
 
 // Reads one report set from its folder while the writer may still be adding pages. A page
 // counts once its data file exists (its header was written before it); the set is complete
-// once its end marker exists. Each refresh() takes what arrived since the last one; a page
-// that cannot be read stops the reading with a message, and the pages read before it stay.
+// once its end marker exists, and was cut short once its writer has gone without writing
+// one (the writer's lock file is there and free). Each refresh() takes what arrived since
+// the last one; a page that cannot be read stops the reading with a message, and the pages
+// read before it stay.
 class ReportSetReader {
 public:
     enum class State {
         Missing,    // no file of the set yet: page 1's header, its data or the end marker
         Receiving,  // pages may still come
         Complete,   // the end marker was there before the last look at the pages
+        CutShort,   // no end marker and its writer has gone: no more pages will come (error() says so)
         Failed      // see error()
     };
 
@@ -27,7 +30,7 @@ public:
     int refresh();
 
     State state() const { return state_; }
-    bool isFinished() const { return state_ == State::Complete || state_ == State::Failed; }
+    bool isFinished() const { return state_ != State::Missing && state_ != State::Receiving; }
     const QString& error() const { return error_; }
     const QVector<ViewerPage>& pages() const { return pages_; }
     const QString& dir() const { return dir_; }
@@ -36,9 +39,13 @@ public:
     QString headerPath(int page) const;
     QString dataPath(int page) const;
     QString endPath() const;
+    // Held by the set's writer for as long as it writes.
+    QString lockPath() const;
 
 private:
     bool readPage(int page);
+    // The writer's lock file is there and nobody holds it.
+    bool writerGone() const;
 
     QString dir_;
     QString setId_;

@@ -19,5 +19,6 @@ void ReportSetWatcher::poll() {
     if (reader_.isFinished()) timer_.stop();
     if (added > 0) emit pagesArrived(int(reader_.pages().size()));
     if (reader_.state() == ReportSetReader::State::Complete) emit completed();
+    if (reader_.state() == ReportSetReader::State::CutShort) emit cutShort(reader_.error());
     if (reader_.state() == ReportSetReader::State::Failed) emit failed(reader_.error());
 }

@@ -6,8 +6,9 @@
 #include <QTimer>
 
 // Polls a report set's folder while pages may still arrive and says what happened: pages
-// arrived, the set is complete, reading failed. Polling stops by itself once nothing more
-// can come; the writer gives no other sign than the files, so a timer is all there is.
+// arrived, the set is complete, it was cut short, reading failed. Polling stops by itself
+// once nothing more can come; the writer gives no other sign than the files, so a timer is
+// all there is.
 class ReportSetWatcher : public QObject {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     void pagesArrived(int pageCount);
     void completed();
+    // Its writer has gone without finishing it; the message says so.
+    void cutShort(const QString& message);
     void failed(const QString& error);
 
 private:

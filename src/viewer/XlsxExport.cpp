@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <xlsxwriter.h>
@@ -251,20 +250,10 @@ bool XlsxExport::write(const QVector<ViewerPage>& pages, QIODevice* device, QStr
     return true;
 }
 
-bool XlsxExport::writeFile(const QVector<ViewerPage>& pages, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = failure(path, file.errorString());
-        return false;
-    }
+bool XlsxExport::writeFile(const QVector<ViewerPage>& pages, const QString& path, QString* error, FileWriter& files) {
     QString why;
-    if (!write(pages, &file, &why)) {
-        if (error) *error = failure(path, why);
-        return false;  // the save file is discarded
-    }
-    if (!file.commit()) {
-        if (error) *error = failure(path, file.errorString());
-        return false;
-    }
-    return true;
+    const auto fill = [&pages](QIODevice& device, QString* reason) { return write(pages, &device, reason); };
+    if (files.write(path, fill, &why)) return true;
+    if (error) *error = failure(path, why);
+    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileWriter.h"
 #include "viewer/ViewerPage.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ class XlsxExport {
 public:
     static bool write(const QVector<ViewerPage>& pages, QIODevice* device, QString* error = nullptr);
     // The file is replaced only when the whole workbook was written.
-    static bool writeFile(const QVector<ViewerPage>& pages, const QString& path, QString* error = nullptr);
+    static bool writeFile(const QVector<ViewerPage>& pages, const QString& path, QString* error = nullptr,
+                          FileWriter& files = FileWriter::disk());
 
     // Worksheet names: a page's sub-title (its first information line) made valid for a
     // worksheet (":" becomes "：", other characters of []*?/\ "_"; at most 31 characters; no

@@ -12,8 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 // Faults and bad input through the batch tool, run in-process: a disk that fails at every
 // step of a write, scripts in the wrong encoding, texts that would break a header file,
@@ -107,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(writeReportSet(probe, 1, page, {}).ok());
         probe.removeFiles();
 
-        FailingFileWriter failing(counting.steps());  // the last step: putting the end marker in place
+        FailingFileWriter failing(counting.steps());  // the last step: making the end marker durable
         ReportFileSet set(outDir(), failing);
         QVERIFY(set.prepare([] { return 0.25; }, &error));
         std::unique_ptr<ReportSetReader> viewer;
@@ -125,11 +130,13 @@ private Q_SLOTS:
         QVERIFY2(viewer->error().contains(QStringLiteral("没有写完")), qPrintable(viewer->error()));
     }
 
-    // An export that fails at any step leaves the file that was there before untouched.
+    // An export that fails at any step leaves the file that was there before untouched; the
+    // last step is the one where the last buffered bytes are written.
     void fullDiskWhileExporting_data() {
         QTest::addColumn<QString>("option");
         QTest::newRow("csv") << QStringLiteral("--csv");
         QTest::newRow("pdf") << QStringLiteral("--pdf");
+        QTest::newRow("xlsx") << QStringLiteral("--xlsx");
     }
     void fullDiskWhileExporting() {
         QFETCH(QString, option);
@@ -167,6 +174,74 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 1);
         QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("无法写出")),
                  qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    }
+#endif
+
+#ifdef Q_OS_LINUX
+    // The real thing: a small file system filled to the last byte. Every export and the
+    // settings fail with the system's reason, exit 1, and leave the earlier file as it was
+    // and nothing beside it; text on stdout into a file there fails too.
+    void exportsIntoAFullFileSystem() {
+        if (::geteuid() != 0) QSKIP("mounting a small tmpfs needs root; the injected full disk above covers the same steps");
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mountPoint.path()});
+        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: ") +
+                             QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint.path()}); });
+        const QDir full(mountPoint.path());
+
+        const Run made = run(runSummaryCommand, summaryArgs());
+        QCOMPARE(made.code, 0);
+        const QString id = made.out.trimmed();
+        const QStringList kinds{QStringLiteral("csv"), QStringLiteral("pdf"), QStringLiteral("xlsx")};
+        for (const QString& kind : kinds) writeBytes(full.filePath(QStringLiteral("earlier.") + kind), "the earlier export");
+        SettingsStore settings(full.filePath(QStringLiteral("settings")));
+        QString error;
+        QVERIFY2(settings.set(QStringLiteral("paysum"), QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"), &error),
+                 qPrintable(error));
+        const QString ini = full.filePath(QStringLiteral("settings/paysum.ini"));
+        const QByteArray iniBefore = contents(ini);
+        QVERIFY(!iniBefore.isEmpty());
+        {
+            QFile filler(full.filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+            while (filler.write("x", 1) == 1) {
+            }
+        }
+        const QStringList before = full.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+        for (const QString& kind : kinds) {
+            const QString target = full.filePath(QStringLiteral("earlier.") + kind);
+            const Run r = run(runExportCommand, {QStringLiteral("--dir"), outDir(), QStringLiteral("--set"), id,
+                                                 QStringLiteral("--") + kind, target});
+            QVERIFY2(r.code == 1, qPrintable(kind + QStringLiteral(": exit %1").arg(r.code)));
+            QVERIFY2(r.err.contains(QStringLiteral("无法写入")) && r.err.contains(QStringLiteral("No space left on device")),
+                     qPrintable(r.err));
+            QCOMPARE(contents(target), QByteArray("the earlier export"));
+        }
+        QProcess text;
+        text.setStandardOutputFile(full.filePath(QStringLiteral("report.txt")));
+        text.start(TestPaths::program(QStringLiteral("paysum-cli")),
+                   {QStringLiteral("export"), QStringLiteral("--dir"), outDir(), QStringLiteral("--set"), id,
+                    QStringLiteral("--text")});
+        QVERIFY(text.waitForFinished(60000));
+        QCOMPARE(text.exitCode(), 1);
+        QVERIFY2(QString::fromUtf8(text.readAllStandardError()).contains(QStringLiteral("无法写出")), "no message");
+
+        QVERIFY(!settings.set(QStringLiteral("paysum"), QStringLiteral("s"), QStringLiteral("k"), QString(3000, QLatin1Char('v')),
+                              &error));
+        QVERIFY2(error.contains(QStringLiteral("无法保存设置文件")), qPrintable(error));
+        QCOMPARE(contents(ini), iniBefore);
+        QCOMPARE(full.entryList(QDir::Files | QDir::Hidden, QDir::Name), before + QStringList{QStringLiteral("report.txt")});
+        QCOMPARE(QDir(full.filePath(QStringLiteral("settings"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("paysum.ini")});
     }
 #endif
 

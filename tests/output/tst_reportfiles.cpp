@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +17,25 @@ class TestReportFiles : public QObject {
     Q_OBJECT
 
 private:
+    // The real writer for report sets, with each step it was asked for written down: a
+    // file put in place, or files made durable.
+    class RecordingWriter : public FileWriter {
+    public:
+        RecordingWriter() : FileWriter(Sync::None) {}
+        QStringList steps;
+        bool commit(QIODevice& device, QString* why) override {
+            const QString part = QFileInfo(qobject_cast<QFile*>(&device)->fileName()).fileName();
+            steps << QStringLiteral("place ") + part.section(QLatin1Char('.'), 0, 1);
+            return FileWriter::commit(device, why);
+        }
+        bool sync(const QStringList& paths, QString* why) override {
+            QStringList names;
+            for (const QString& p : paths) names << QFileInfo(p).fileName();
+            steps << QStringLiteral("sync ") + names.join(QLatin1Char(' '));
+            return FileWriter::sync(paths, why);
+        }
+    };
+
     static RecordSet page() {
         RecordSet rs;
         rs.appendField(QStringLiteral("dept_name"), FieldType::Text, 30);
@@ -103,6 +123,27 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{"1:00", "2:10", "3:10"}));
         QVERIFY(QFile::exists(set.endPath()));
         QCOMPARE(QFileInfo(set.endPath()).size(), qint64(0));
+    }
+
+    // The pages reach the disk, all at once, before the end marker is written; the marker is
+    // made durable itself, and the writer's lock goes last.
+    void pagesDurableBeforeTheEndMarker() {
+        QTemporaryDir dir;
+        RecordingWriter files;
+        ReportFileSet set(dir.path(), files);
+        QString error;
+        QVERIFY(set.prepare([] { return 0.5; }, &error));
+        QVERIFY(QFile::exists(set.lockPath()));
+        const SetOutcome out =
+            writeReportSet(set, 3, [](int) { return ReportPage{sixteen(), page(), QString()}; }, nullptr);
+        QCOMPARE(int(out.kind), int(SetOutcome::Kind::Complete));
+        QCOMPARE(files.steps, (QStringList{"place 50000000001.pg", "place 50000000001.dat", "place 50000000002.pg",
+                                           "place 50000000002.dat", "place 50000000003.pg", "place 50000000003.dat",
+                                           "sync 50000000001.pg 50000000001.dat 50000000002.pg 50000000002.dat "
+                                           "50000000003.pg 50000000003.dat",
+                                           "place 500000.end", "sync 500000.end"}));
+        QVERIFY(!QFile::exists(set.lockPath()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 7);
     }
 
     void viewerClosedCancelsTheSet() {

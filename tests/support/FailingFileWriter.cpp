@@ -51,3 +51,11 @@ bool FailingFileWriter::commit(QIODevice& device, QString* why) {
     }
     return FileWriter::commit(failing.inner(), why);
 }
+
+bool FailingFileWriter::sync(const QStringList& paths, QString* why) {
+    if (failsNow()) {
+        if (why) *why = message();
+        return false;
+    }
+    return FileWriter::sync(paths, why);
+}

@@ -81,8 +81,8 @@ ReportFileSet SampleSets::prepareStatistics(const QString& dir, double draw) {
     return set;
 }
 
-void SampleSets::writeStatisticsHeader(const ReportFileSet& set, int page) {
+void SampleSets::writeStatisticsHeader(ReportFileSet& set, int page) {
     set.writeHeader(page, statisticsHeader(department(page)), nullptr);
 }
 
-void SampleSets::writeStatisticsData(const ReportFileSet& set, int page) { set.writeData(page, statisticsRows(page), nullptr); }
+void SampleSets::writeStatisticsData(ReportFileSet& set, int page) { set.writeData(page, statisticsRows(page), nullptr); }

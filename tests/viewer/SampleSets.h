@@ -21,8 +21,9 @@ public:
     static QString writeSummary(const QString& dir, double draw = 0.5);
     static QString writeStatistics(const QString& dir, int pages = 3, double draw = 0.25);
     // A prepared statistics set with nothing written yet, and its pages one by one, as the
-    // statistics run writes them: the header file, then the data file.
+    // statistics run writes them: the header file, then the data file. The set's writer is
+    // at work for as long as the returned set lives.
     static ReportFileSet prepareStatistics(const QString& dir, double draw = 0.75);
-    static void writeStatisticsHeader(const ReportFileSet& set, int page);
-    static void writeStatisticsData(const ReportFileSet& set, int page);
+    static void writeStatisticsHeader(ReportFileSet& set, int page);
+    static void writeStatisticsData(ReportFileSet& set, int page);
 };

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 // "paysum-cli export" end to end: the built program on sets written by the module's writer.
 class TestCliExport : public QObject {
@@ -163,6 +164,8 @@ private Q_SLOTS:
         QTest::newRow("missing set") << QStringList{"--set", "4711", "--text"} << QStringLiteral("找不到报表 4711");
         QTest::newRow("incomplete set") << QStringList{"--set", "INCOMPLETE", "--text"}
                                         << QStringLiteral("还没有写完：没有结束标记");
+        QTest::newRow("set cut short") << QStringList{"--set", "CUTSHORT", "--text"}
+                                       << QStringLiteral("没有写完：写报表的程序已经中断");
         QTest::newRow("no output") << QStringList{"--set", "SUMMARY"} << QStringLiteral("usage: paysum-cli export");
         QTest::newRow("two outputs") << QStringList{"--set", "SUMMARY", "--text", "--csv", "x.csv"}
                                      << QStringLiteral("usage: paysum-cli export");
@@ -175,16 +178,25 @@ private Q_SLOTS:
     void errors() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        QString incomplete;
+        // A set still being written (its writer, this set, lives on) and one whose writer
+        // went away after page 1.
+        std::optional<ReportFileSet> writing;
+        QString cutShort;
         if (args.contains(QStringLiteral("INCOMPLETE"))) {
-            const ReportFileSet set = SampleSets::prepareStatistics(dir_.path(), 0.6);
+            writing = SampleSets::prepareStatistics(dir_.path(), 0.6);
+            SampleSets::writeStatisticsHeader(*writing, 1);
+            SampleSets::writeStatisticsData(*writing, 1);
+        }
+        if (args.contains(QStringLiteral("CUTSHORT"))) {
+            ReportFileSet set = SampleSets::prepareStatistics(dir_.path(), 0.65);
             SampleSets::writeStatisticsHeader(set, 1);
             SampleSets::writeStatisticsData(set, 1);
-            incomplete = set.setId();
+            cutShort = set.setId();
         }
         for (QString& a : args) {
             if (a == QLatin1String("SUMMARY")) a = summary_;
-            if (a == QLatin1String("INCOMPLETE")) a = incomplete;
+            if (a == QLatin1String("INCOMPLETE")) a = writing->setId();
+            if (a == QLatin1String("CUTSHORT")) a = cutShort;
         }
         const Run r = cli(QStringList{QStringLiteral("--dir"), dir_.path()} + args);
         QCOMPARE(r.code, 1);

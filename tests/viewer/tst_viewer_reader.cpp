@@ -3,9 +3,11 @@
 #include "viewer/ReportSetReader.h"
 #include "viewer/ReportSetWatcher.h"
 #include "SampleSets.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,7 +76,7 @@ private Q_SLOTS:
     // Page N counts once its data file is there; the set once the end marker is.
     void pagesArriveWhileTheSetIsWritten() {
         QTemporaryDir dir;
-        const ReportFileSet set = SampleSets::prepareStatistics(dir.path());
+        ReportFileSet set = SampleSets::prepareStatistics(dir.path());
         ReportSetReader reader(dir.path(), set.setId());
         QCOMPARE(reader.refresh(), 0);
         QCOMPARE(reader.state(), State::Missing);
@@ -100,7 +102,7 @@ private Q_SLOTS:
 
     void watcherPollsUntilComplete() {
         QTemporaryDir dir;
-        const ReportFileSet set = SampleSets::prepareStatistics(dir.path());
+        ReportFileSet set = SampleSets::prepareStatistics(dir.path());
         SampleSets::writeStatisticsHeader(set, 1);
         SampleSets::writeStatisticsData(set, 1);
         ReportSetWatcher watcher(dir.path(), set.setId());
@@ -117,6 +119,72 @@ private Q_SLOTS:
         QVERIFY(!watcher.isPolling());
     }
 
+    // A writer at work holds its set's lock: the set reads as arriving and another run into
+    // the folder leaves it alone. Killed half-way (a page's file not yet in place), it leaves
+    // its files: the set reads as cut short, here and in "paysum-cli export", and the next
+    // run into the folder removes every file of it.
+    void writerAtWorkOrKilled_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("at work, then finishing") << false;
+        QTest::newRow("killed half-way") << true;
+    }
+    void writerAtWorkOrKilled() {
+        QFETCH(bool, killed);
+        QTemporaryDir dir;
+        const auto filesOf = [&dir](const QString& id) {
+            return QDir(dir.path()).entryList({id + QStringLiteral("*")}, QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        QProcess writer;
+        writer.start(QStringLiteral(SET_WRITER), {dir.path()});
+        QVERIFY(writer.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(writer.canReadLine() || writer.state() != QProcess::Running, 60000);
+        const QString line = QString::fromUtf8(writer.readLine()).trimmed();
+        QVERIFY2(line.startsWith(QStringLiteral("stalled ")), qPrintable(line + writer.readAllStandardError()));
+        const QString id = line.mid(8);
+        const QStringList during = filesOf(id);
+        QVERIFY2(during.contains(id + QStringLiteral(".lock")), qPrintable(during.join(u' ')));
+        QVERIFY2(during.filter(QStringLiteral("00002.dat.")).size() == 1, qPrintable(during.join(u' ')));
+
+        {
+            ReportFileSet other(dir.path());
+            QVERIFY(other.prepare([] { return 0.62; }, nullptr));
+            QCOMPARE(filesOf(id), during);
+            other.removeFiles();
+        }
+        ReportSetReader reader(dir.path(), id);
+        QCOMPARE(reader.refresh(), 1);
+        QCOMPARE(reader.state(), State::Receiving);
+
+        if (!killed) {
+            writer.closeWriteChannel();
+            QVERIFY(writer.waitForFinished(60000));
+            QCOMPARE(writer.exitCode(), 0);
+            QCOMPARE(reader.refresh(), 2);
+            QCOMPARE(reader.state(), State::Complete);
+            QCOMPARE(filesOf(id), (QStringList{id + ".end", id + "00001.dat", id + "00001.pg", id + "00002.dat",
+                                               id + "00002.pg", id + "00003.dat", id + "00003.pg"}));
+            return;
+        }
+        writer.kill();
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(filesOf(id), during);
+        QCOMPARE(reader.refresh(), 0);
+        QCOMPARE(reader.state(), State::CutShort);
+        QVERIFY2(reader.error().contains(QStringLiteral("没有写完：写报表的程序已经中断")), qPrintable(reader.error()));
+        QCOMPARE(reader.pages().size(), 1);
+        const TestPaths::ProgramRun exported = TestPaths::runProgram(
+            QStringLiteral("paysum-cli"),
+            {QStringLiteral("export"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--set"), id, QStringLiteral("--text")});
+        QCOMPARE(exported.code, 1);
+        QVERIFY2(exported.err.contains(QStringLiteral("没有写完：写报表的程序已经中断")), qPrintable(exported.err));
+
+        ReportFileSet next(dir.path());
+        QVERIFY(next.prepare([] { return 0.93; }, nullptr));
+        QCOMPARE(filesOf(id), QStringList());
+        next.removeFiles();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void missingIncompleteAndBrokenSets() {
         QTemporaryDir dir;
         ReportSetReader missing(dir.path(), QStringLiteral("4711"));
@@ -128,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(badId.state(), State::Failed);
         QVERIFY(badId.error().contains(QStringLiteral("../x")));
 
-        const ReportFileSet set = SampleSets::prepareStatistics(dir.path());
+        ReportFileSet set = SampleSets::prepareStatistics(dir.path());
         SampleSets::writeStatisticsHeader(set, 1);
         SampleSets::writeStatisticsData(set, 1);
         ReportSetReader incomplete(dir.path(), set.setId());

@@ -1,6 +1,7 @@
 #include "viewer/CsvExport.h"
 #include "viewer/forms/ReportViewerWindow.h"
 #include "SampleSets.h"
+#include "support/FailingFileWriter.h"
 #include "support/ScriptedPrompt.h"
 #include "viewer/forms/TitleHeaderView.h"
 #include "viewer/forms/ViewerLaunch.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -115,7 +117,7 @@ private Q_SLOTS:
     }
 
     void takesInPagesWhileTheSetIsWritten() {
-        const ReportFileSet set = SampleSets::prepareStatistics(dhget());
+        ReportFileSet set = SampleSets::prepareStatistics(dhget());
         SampleSets::writeStatisticsHeader(set, 1);  // the data of page 1 is not there yet
         auto w = window(set.setId());
         QVERIFY(w->openSet());
@@ -153,7 +155,7 @@ private Q_SLOTS:
     }
 
     void aBrokenPageIsToldAndTheOthersStay() {
-        const ReportFileSet set = SampleSets::prepareStatistics(dhget());
+        ReportFileSet set = SampleSets::prepareStatistics(dhget());
         SampleSets::writeStatisticsHeader(set, 1);
         SampleSets::writeStatisticsData(set, 1);
         auto w = window(set.setId());
@@ -208,6 +210,73 @@ private Q_SLOTS:
         QVERIFY(!w->exportXlsx(dir_->filePath(QStringLiteral("missing/out.xlsx"))));
         QCOMPARE(prompt_.asked().size(), 2);
         QVERIFY(prompt_.asked()[1].text.startsWith(QStringLiteral("导出 Excel 失败：")));
+    }
+
+    // A write that fails at its last step, where the last buffered bytes go to the disk: the
+    // window says so, and the file that was there before is left as it was.
+    void failedExportKeepsTheEarlierFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("csv") << QStringLiteral("csv") << QStringLiteral("导出 CSV 失败：");
+        QTest::newRow("pdf") << QStringLiteral("pdf") << QStringLiteral("导出 PDF 失败：");
+        QTest::newRow("xlsx") << QStringLiteral("xlsx") << QStringLiteral("导出 Excel 失败：");
+        QTest::newRow("print to a pdf file") << QStringLiteral("print") << QStringLiteral("打印失败：");
+    }
+    void failedExportKeepsTheEarlierFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString id = SampleSets::writeStatistics(dhget(), 3);
+        const QString target = dir_->filePath(QStringLiteral("earlier.out"));
+        const auto exportWith = [&](FileWriter& files) {
+            ReportViewerWindow w(dhget(), id, prompt_, nullptr, files);
+            if (!w.openSet()) return false;
+            if (kind == QLatin1String("csv")) return w.exportCsv(target);
+            if (kind == QLatin1String("pdf")) return w.exportPdf(target);
+            if (kind == QLatin1String("xlsx")) return w.exportXlsx(target);
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);  // the print dialog's "print to file"
+            printer.setOutputFileName(target);
+            return w.printTo(printer);
+        };
+        FailingFileWriter counting(0);
+        QVERIFY(exportWith(counting));
+        QCOMPARE(prompt_.asked().size(), 0);
+
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        earlier.write("the earlier file");
+        earlier.close();
+        FailingFileWriter failing(counting.steps());
+        QVERIFY(!exportWith(failing));
+        QCOMPARE(prompt_.asked().size(), 1);
+        QVERIFY2(prompt_.asked()[0].text.startsWith(message) &&
+                     prompt_.asked()[0].text.contains(FailingFileWriter::message()),
+                 qPrintable(prompt_.asked()[0].text));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("the earlier file"));
+        QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("earlier.out*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("earlier.out")});
+    }
+
+    // A set whose writer went away after page 1: the page is shown, and the window says that
+    // no more will come instead of waiting for them.
+    void aSetCutShort() {
+        QString id;
+        {
+            ReportFileSet set = SampleSets::prepareStatistics(dhget());
+            SampleSets::writeStatisticsHeader(set, 1);
+            SampleSets::writeStatisticsData(set, 1);
+            id = set.setId();
+        }  // its writer ends here without an end marker
+        auto w = window(id);
+        QVERIFY(w->openSet());
+        QCOMPARE(w->currentPage(), 1);
+        QVERIFY(!w->isPolling());
+        QCOMPARE(text(*w, "lblStatus"), QStringLiteral("没有写完（写报表的程序已中断）"));
+        QCOMPARE(prompt_.asked().size(), 1);
+        QCOMPARE(prompt_.asked()[0].icon, PromptService::Icon::Warning);
+        QVERIFY2(prompt_.asked()[0].text.contains(QStringLiteral("写报表的程序已经中断")),
+                 qPrintable(prompt_.asked()[0].text));
     }
 
     // "yListViewer ID FOLDER" shows the set from that folder (where the batch tool wrote

@@ -6,6 +6,7 @@
 #include "platform/ProgramLauncher.h"
 #include "launch/RunContext.h"
 #include "launch/RunLifecycle.h"
+#include "platform/PromptService.h"
 #include "output/forms/PageServices.h"
 #include "platform/Twips.h"
 #include "seltree/DeptSelection.h"
@@ -83,7 +84,11 @@ DbStatus frmReport::Form_Load() {
     help_.setHelpFile(QDir(services_.programDir).filePath(QStringLiteral("Pay.chm")));
     ctx.gMainHwndText = QString::number(quint64(winId()));
 
-    RunLifecycle::MarkRunning(ctx, services_.programDir, *services_.settings);
+    QString settingsError;
+    RunLifecycle::MarkRunning(ctx, services_.programDir, *services_.settings, &settingsError);
+    if (!settingsError.isEmpty())
+        services_.prompt->inform(QStringLiteral("提示"), QStringLiteral("运行参数没有保存：\n") + settingsError,
+                                 PromptService::Icon::Warning);
     captionsFollow_ = true;
 
     if (const DbStatus s = departments_->load(ctx.gCn, ctx.gDeptRightCol); !s) return s;

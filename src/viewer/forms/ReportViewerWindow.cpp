@@ -27,10 +27,11 @@ const QString kPromptTitle = QStringLiteral("提示");
 }  // namespace
 
 ReportViewerWindow::ReportViewerWindow(const QString& reportDir, const QString& setId, PromptService& prompt,
-                                       QWidget* parent)
+                                       QWidget* parent, FileWriter& files)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::ReportViewerWindow>()),
       prompt_(prompt),
+      files_(files),
       watcher_(reportDir, setId) {
     ui->setupUi(this);
     header_ = new TitleHeaderView(ui->tblPage);
@@ -58,6 +59,7 @@ ReportViewerWindow::ReportViewerWindow(const QString& reportDir, const QString& 
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(&watcher_, &ReportSetWatcher::pagesArrived, this, &ReportViewerWindow::pagesArrived);
     connect(&watcher_, &ReportSetWatcher::completed, this, &ReportViewerWindow::updateControls);
+    connect(&watcher_, &ReportSetWatcher::cutShort, this, &ReportViewerWindow::setCutShort);
     connect(&watcher_, &ReportSetWatcher::failed, this, &ReportViewerWindow::readingFailed);
     updateControls();
 }
@@ -73,7 +75,9 @@ bool ReportViewerWindow::openSet() {
                        PromptService::Icon::Warning);
         return false;
     }
-    if (r.pages().isEmpty() && r.state() == ReportSetReader::State::Failed) return false;  // already told
+    if (r.pages().isEmpty() && (r.state() == ReportSetReader::State::Failed ||
+                                r.state() == ReportSetReader::State::CutShort))
+        return false;  // already told
     opened_ = true;
     watcher_.start();
     updateControls();
@@ -92,6 +96,14 @@ void ReportViewerWindow::pagesArrived() {
 void ReportViewerWindow::readingFailed(const QString& error) {
     updateControls();
     prompt_.inform(kPromptTitle, QStringLiteral("报表读取出错：\n%1").arg(error), PromptService::Icon::Critical);
+}
+
+void ReportViewerWindow::setCutShort(const QString& message) {
+    updateControls();
+    const QString shown = pageCount() > 0
+                              ? QStringLiteral("%1\n已收到的 %2 页可以查看，但报表不完整。").arg(message).arg(pageCount())
+                              : message;
+    prompt_.inform(kPromptTitle, shown, PromptService::Icon::Warning);
 }
 
 void ReportViewerWindow::showPage(int page) {
@@ -164,6 +176,9 @@ void ReportViewerWindow::updateControls() {
         case ReportSetReader::State::Complete:
             ui->lblStatus->clear();
             break;
+        case ReportSetReader::State::CutShort:
+            ui->lblStatus->setText(QStringLiteral("没有写完（写报表的程序已中断）"));
+            break;
         case ReportSetReader::State::Failed:
             ui->lblStatus->setText(QStringLiteral("读取出错"));
             break;
@@ -180,10 +195,11 @@ void ReportViewerWindow::updateControls() {
 
 bool ReportViewerWindow::confirmPartial() {
     if (reader().state() == ReportSetReader::State::Complete) return true;
-    const PromptService::Answer a = prompt_.ask(
-        {kPromptTitle,
-         QStringLiteral("报表还没有接收完，目前只有 %1 页。\n是否只输出已收到的页？").arg(pageCount()),
-         PromptService::Icon::Question, PromptService::Buttons::YesNo, 1});
+    const QString text = reader().state() == ReportSetReader::State::CutShort
+                             ? QStringLiteral("报表没有写完，只有 %1 页。\n是否只输出这些页？").arg(pageCount())
+                             : QStringLiteral("报表还没有接收完，目前只有 %1 页。\n是否只输出已收到的页？").arg(pageCount());
+    const PromptService::Answer a =
+        prompt_.ask({kPromptTitle, text, PromptService::Icon::Question, PromptService::Buttons::YesNo, 1});
     return a == PromptService::Answer::Yes;
 }
 
@@ -208,9 +224,25 @@ void ReportViewerWindow::btnPrint_Click() {
     printer.setDocName(windowTitle());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    printTo(printer);
+}
+
+bool ReportViewerWindow::printTo(QPrinter& printer) {
     QString error;
-    if (SheetPainter::paint(reader().pages(), &printer, &error) == 0)
-        prompt_.inform(kPromptTitle, QStringLiteral("打印失败：%1").arg(error), PromptService::Icon::Warning);
+#ifdef Q_OS_WIN
+    const bool pdfFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+#else
+    const bool pdfFile = !printer.outputFileName().isEmpty();  // CUPS prints to a file as PDF too
+#endif
+    if (pdfFile) {
+        // The printer writes its file in place and never says that a write failed.
+        if (PdfExport::writeFile(reader().pages(), printer.outputFileName(), printer.pageLayout(), &error, files_) > 0)
+            return true;
+    } else if (SheetPainter::paint(reader().pages(), &printer, &error) > 0) {
+        return true;
+    }
+    prompt_.inform(kPromptTitle, QStringLiteral("打印失败：%1").arg(error), PromptService::Icon::Warning);
+    return false;
 }
 
 QString ReportViewerWindow::askExportPath(const QString& kind, const QString& suffix) {
@@ -238,21 +270,21 @@ void ReportViewerWindow::btnExportXlsx_Click() {
 
 bool ReportViewerWindow::exportPdf(const QString& path) {
     QString error;
-    if (PdfExport::writeFile(reader().pages(), path, &error) > 0) return true;
+    if (PdfExport::writeFile(reader().pages(), path, &error, files_) > 0) return true;
     prompt_.inform(kPromptTitle, QStringLiteral("导出 PDF 失败：%1").arg(error), PromptService::Icon::Warning);
     return false;
 }
 
 bool ReportViewerWindow::exportCsv(const QString& path) {
     QString error;
-    if (CsvExport::writeFile(reader().pages(), path, &error)) return true;
+    if (CsvExport::writeFile(reader().pages(), path, &error, files_)) return true;
     prompt_.inform(kPromptTitle, QStringLiteral("导出 CSV 失败：%1").arg(error), PromptService::Icon::Warning);
     return false;
 }
 
 bool ReportViewerWindow::exportXlsx(const QString& path) {
     QString error;
-    if (XlsxExport::writeFile(reader().pages(), path, &error)) return true;
+    if (XlsxExport::writeFile(reader().pages(), path, &error, files_)) return true;
     prompt_.inform(kPromptTitle, QStringLiteral("导出 Excel 失败：%1").arg(error), PromptService::Icon::Warning);
     return false;
 }

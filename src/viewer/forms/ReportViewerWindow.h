@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileWriter.h"
 #include "viewer/PageTableModel.h"
 #include "viewer/ReportSetWatcher.h"
 
@@ -8,6 +9,7 @@
 
 class PromptService;
 class QCloseEvent;
+class QPrinter;
 class TitleHeaderView;
 
 namespace Ui {
@@ -17,13 +19,14 @@ class ReportViewerWindow;
 // The report viewer's window: shows one page of a report set at a time as its header
 // describes it, takes in pages while the writer still adds them, moves between pages,
 // prints and exports. Closing it removes page 1's header file, the writer's sign that
-// nobody is watching any more. Reading and rendering live in paysum_viewer.
+// nobody is watching any more. Reading and rendering live in paysum_viewer; files are written
+// through the FileWriter it is given, whole or not at all.
 class ReportViewerWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     ReportViewerWindow(const QString& reportDir, const QString& setId, PromptService& prompt,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, FileWriter& files = FileWriter::disk());
     ~ReportViewerWindow() override;
 
     // The first look at the set, then polling while it is incomplete. False, after a message,
@@ -42,6 +45,9 @@ public:
     bool exportPdf(const QString& path);
     bool exportCsv(const QString& path);
     bool exportXlsx(const QString& path);
+    // What Print does once the print dialog was answered: a printer that prints to a PDF file
+    // gets the file written whole (or the earlier one kept and a message); others are painted.
+    bool printTo(QPrinter& printer);
 
 public Q_SLOTS:
     void pollSet();
@@ -61,6 +67,7 @@ protected:
 private:
     void pagesArrived();
     void readingFailed(const QString& error);
+    void setCutShort(const QString& message);
     void updateControls();
     // The width a column's widest cell needs, in pixels.
     int widestCell(int column) const;
@@ -72,6 +79,7 @@ private:
 
     std::unique_ptr<Ui::ReportViewerWindow> ui;
     PromptService& prompt_;
+    FileWriter& files_;
     ReportSetWatcher watcher_;
     PageTableModel model_;
     TitleHeaderView* header_ = nullptr;
