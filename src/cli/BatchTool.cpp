@@ -1,5 +1,6 @@
 #include "cli/BatchTool.h"
 
+#include "cli/CommandOptions.h"
 #include "cli/DemoDbCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/FormulasCommand.h"
@@ -10,10 +11,9 @@
 namespace {
 
 void printUsage(QTextStream& s) {
-    s << "usage: paysum-cli COMMAND [OPTIONS]\n"
-         "commands:\n";
+    s << CommandOptions::usageText(QStringLiteral("paysum-cli COMMAND [OPTIONS]")) << '\n' << QStringLiteral("命令：") << '\n';
     for (const QString& usage : {sqlUsage(), summaryUsage(), statsUsage(), exportUsage(), demoDbUsage(), formulasUsage()}) s << usage << "\n\n";
-    s << "COMMAND --help shows the usage of that command.\n";
+    s << QStringLiteral("COMMAND --help 显示该命令的用法。") << '\n';
 }
 
 using Command = int (*)(const QStringList&, QTextStream&, QTextStream&);
@@ -21,7 +21,7 @@ using Command = int (*)(const QStringList&, QTextStream&, QTextStream&);
 // "COMMAND --help" prints that command's usage.
 int run(Command command, QString (*usage)(), const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-        out << "usage: " << usage() << '\n';
+        out << CommandOptions::usageText(usage()) << '\n';
         return 0;
     }
     return command(args, out, err);
@@ -48,7 +48,7 @@ int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err) {
         return run([](const QStringList& a, QTextStream& o, QTextStream& e) { return runExportCommand(a, o, e); },
                    exportUsage, rest, out, err);
     if (command == QLatin1String("formulas")) return run(runFormulasCommand, formulasUsage, rest, out, err);
-    err << "unknown command: " << command << '\n';
+    err << QStringLiteral("未知命令：") << command << '\n';
     printUsage(err);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "cli/ExportCommand.h"
 
+#include "cli/CommandOptions.h"
 #include "viewer/CsvExport.h"
 #include "viewer/PdfExport.h"
 #include "viewer/ReportSetReader.h"
@@ -12,7 +13,7 @@
 QString exportUsage() {
     return QStringLiteral(
         "paysum-cli export --dir DIR --set ID (--pdf FILE | --csv FILE | --xlsx FILE | --text)\n"
-        "  renders a complete report set as the viewer shows it: PDF, CSV (UTF-8), Excel or text on stdout");
+        "  把一套写完的报表按报表浏览器显示的样子输出：PDF、CSV（UTF-8）、Excel，或文本到标准输出");
 }
 
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err, FileWriter& files) {
@@ -34,12 +35,19 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             text = true;
             ++outputs;
         } else {
-            err << "unknown or incomplete option " << a << '\n' << "usage: " << exportUsage() << '\n';
+            CommandOptions::refuse(err, target ? CommandOptions::noValueMessage(a) : CommandOptions::unknownMessage(a),
+                                   exportUsage());
             return 1;
         }
     }
-    if (dir.isEmpty() || setId.isEmpty() || outputs != 1) {
-        err << "usage: " << exportUsage() << '\n';
+    const QString outputChoices = QStringLiteral("(--pdf FILE | --csv FILE | --xlsx FILE | --text)");
+    if (!CommandOptions::requireAll({{QStringLiteral("--dir"), !dir.isEmpty()},
+                                     {QStringLiteral("--set"), !setId.isEmpty()},
+                                     {outputChoices, outputs > 0}},
+                                    err, exportUsage()))
+        return 1;
+    if (outputs > 1) {
+        CommandOptions::refuse(err, QStringLiteral("只能选一种输出：") + outputChoices, exportUsage());
         return 1;
     }
 

@@ -1,18 +1,25 @@
 #include "cli/FormulasCommand.h"
 
+#include "cli/CommandDatabase.h"
 #include "cli/CommandOptions.h"
 #include "data/Connection.h"
+#include "data/Period.h"
 #include "settings/CellGrid.h"
 #include "settings/ItemFormula.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-
-bool isPeriod(const QString& s) { return QRegularExpression(QStringLiteral("^\\d{6}$")).match(s).hasMatch(); }
+// The grid's columns as the lines below them hold them: the three formulas as shown, then as stored.
+QString header() {
+    const QStringList formulas{QStringLiteral("所得额"), QStringLiteral("应纳税所得额"), QStringLiteral("应纳税额")};
+    QStringList titles{QStringLiteral("期间"), QStringLiteral("工资表")};
+    titles << formulas;
+    for (const QString& f : formulas) titles << f + QStringLiteral("(代码)");
+    return titles.join(u'\t');
+}
 
 void printGrid(const CellGrid& grid, QTextStream& out) {
+    out << header() << '\n';
     for (const CellGrid::Row& r : grid.rows()) {
         QStringList fields{r.periodText(), r.code};
         for (int f = 0; f < CellGrid::kFormulaCount; ++f) fields << r.display[f];
@@ -27,8 +34,8 @@ QString formulasUsage() {
     return QStringLiteral(
         "paysum-cli formulas --db CONN --from YYYYMM --to YYYYMM\n"
         "                    [--period YYYYMM --table CODE --set income|taxable|tax=FORMULA [--fill-other]]\n"
-        "  lists the income item formulas of the range, or checks one formula as the editor does,\n"
-        "  sets it (and with --fill-other the other months' empty cells) and saves the range");
+        "  列出期间范围内的所得额公式（首行是列名）；或者像公式编辑器那样检查一个公式，\n"
+        "  填入它的格子（加 --fill-other 时也填入其他月份的空格子），保存整个范围");
 }
 
 int runFormulasCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -46,21 +53,31 @@ int runFormulasCommand(const QStringList& args, QTextStream& out, QTextStream& e
         text = set.section(u'=', 1);
         const QStringList names{QStringLiteral("income"), QStringLiteral("taxable"), QStringLiteral("tax")};
         formula = int(names.indexOf(which));
-        if (!set.contains(u'=') || formula < 0 || !isPeriod(period) || table.isEmpty()) {
-            err << "usage: " << formulasUsage() << '\n';
-            return 1;
-        }
     }
-    if (db.isEmpty() || !isPeriod(from) || !isPeriod(to) || (!setGiven && (fillOther || !period.isEmpty() || !table.isEmpty()))) {
-        err << "usage: " << formulasUsage() << '\n';
+    if (!CommandOptions::requireAll({{QStringLiteral("--db"), !db.isEmpty()},
+                                     {QStringLiteral("--from"), !from.isEmpty()},
+                                     {QStringLiteral("--to"), !to.isEmpty()},
+                                     {QStringLiteral("--period"), !setGiven || !period.isEmpty()},
+                                     {QStringLiteral("--table"), !setGiven || !table.isEmpty()}},
+                                    err, formulasUsage()))
+        return 1;
+    if (!setGiven && (fillOther || !period.isEmpty() || !table.isEmpty())) {
+        CommandOptions::refuse(err, QStringLiteral("--period、--table 和 --fill-other 只能和 --set 一起用"),
+                               formulasUsage());
         return 1;
     }
+    if (setGiven && (!set.contains(u'=') || formula < 0)) {
+        CommandOptions::refuse(err, QStringLiteral("--set 应为 income=公式、taxable=公式 或 tax=公式，不是“%1”").arg(set),
+                               formulasUsage());
+        return 1;
+    }
+    if (!CommandOptions::checkPeriod(QStringLiteral("--from"), from, err) ||
+        !CommandOptions::checkPeriod(QStringLiteral("--to"), to, err) ||
+        (setGiven && !CommandOptions::checkPeriod(QStringLiteral("--period"), period, err)))
+        return 1;
 
     Connection cn;
-    if (const DbStatus s = cn.open(db); !s) {
-        err << s.error().text() << '\n';
-        return 1;
-    }
+    if (!CommandDatabase::open(cn, db, err)) return 1;
     CellGrid grid;
     if (const DbStatus s = grid.load(cn, from, to); !s) {
         err << s.error().text() << '\n';
@@ -73,8 +90,10 @@ int runFormulasCommand(const QStringList& args, QTextStream& out, QTextStream& e
 
     const int row = grid.findRow(period.left(4), period.mid(4, 2), table);
     if (row < 0) {
-        err << "no payroll table " << table << " in " << period.left(4) << '-' << period.mid(4, 2)
-            << " within " << from << ".." << to << '\n';
+        if (period < from || period > to)
+            err << QStringLiteral("--period %1 不在 --from %2 至 --to %3 的范围内").arg(period, from, to) << '\n';
+        else
+            err << QStringLiteral("%1没有工资表“%2”").arg(Period::fromYyyymm(period).text(), table) << '\n';
         return 1;
     }
     auto items = grid.itemsOf(cn, row);

@@ -39,8 +39,8 @@ void Progress::step(const QString& what) {
 
 void Progress::rows(qint64 done, qint64 total) {
     if (!shown_ || (drawn_ && sinceDrawn_.isValid() && sinceDrawn_.elapsed() < kRedrawMs && done != total)) return;
-    draw(total >= 0 ? QStringLiteral("%1: %2 of %3 rows").arg(step_, count(done), count(total))
-                    : QStringLiteral("%1: %2 rows").arg(step_, count(done)));
+    draw(total >= 0 ? QStringLiteral("%1：%2/%3 行").arg(step_, count(done), count(total))
+                    : QStringLiteral("%1：%2 行").arg(step_, count(done)));
 }
 
 void Progress::clear() {

@@ -5,7 +5,7 @@
 #include <QTextStream>
 
 // One line of progress for the batch tool's long commands on its error stream: the step under
-// way and, where known, the rows done ("demo-db: pay rows 2026-10: 12,345 rows"). Shown only
+// way and, where known, the rows done ("演示数据库：工资数据 2026-10：12,345 行"). Shown only
 // when that stream is a terminal, so scripts that redirect it read nothing of it; redrawn at
 // most ten times a second and cleared when the work ends. Counting the rows is the caller's.
 class Progress {

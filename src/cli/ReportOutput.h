@@ -28,7 +28,7 @@ int finish(const RunOutcome& r, QTextStream& out, QTextStream& err, const QStrin
         return 0;
     }
     if (r.kind == Kind::Cancelled) {
-        err << "the viewer was closed while the report was written\n";
+        err << QStringLiteral("报表还没有写完，报表浏览器就被关闭了，报表没有生成。") << '\n';
         return 1;
     }
     if (r.kind == Kind::Error) {

@@ -1,5 +1,7 @@
 #include "cli/SqlCommand.h"
 
+#include "cli/CommandDatabase.h"
+#include "cli/CommandOptions.h"
 #include "data/Connection.h"
 #include "data/SqlScript.h"
 
@@ -7,20 +9,17 @@
 
 #include <QFile>
 
-namespace {
-
-}  // namespace
-
 QString sqlUsage() {
     return QStringLiteral(
         "paysum-cli sql --db CONN [--file F | STATEMENT]\n"
-        "  runs statements on one connection and prints every result set, TAB-separated;\n"
-        "  a script file (UTF-8 or GBK) is split into batches at lines holding only GO");
+        "  在一个连接上执行语句，输出每个结果集，以 TAB 分隔；\n"
+        "  脚本文件（UTF-8 或 GBK）在只有 GO 的行处分成批，依次执行");
 }
 
 void printRecordSet(const RecordSet& rows, QTextStream& out) {
     QStringList header;
-    for (const Field& f : rows.fields()) header << f.name;
+    // As the server's own tools show an expression without an alias: never an empty header.
+    for (const Field& f : rows.fields()) header << (f.name.isEmpty() ? QStringLiteral("(无列名)") : f.name);
     out << header.join(QLatin1Char('\t')) << '\n';
     for (const RecordSet::Row& row : rows.allRows()) {
         QStringList cells;
@@ -33,10 +32,14 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString db, file, statement;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if ((a == QLatin1String("--db") || a == QLatin1String("--file")) && i + 1 < args.size()) {
+        if (a == QLatin1String("--db") || a == QLatin1String("--file")) {
+            if (i + 1 >= args.size()) {
+                CommandOptions::refuse(err, CommandOptions::noValueMessage(a), sqlUsage());
+                return 1;
+            }
             (a == QLatin1String("--db") ? db : file) = args[++i];
         } else if (a.startsWith(QLatin1String("--"))) {
-            err << "unknown option " << a << '\n' << "usage: " << sqlUsage() << '\n';
+            CommandOptions::refuse(err, CommandOptions::unknownMessage(a), sqlUsage());
             return 1;
         } else if (statement.isEmpty()) {
             statement = a;
@@ -44,8 +47,12 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             statement += QLatin1Char(' ') + a;
         }
     }
-    if (db.isEmpty() || (file.isEmpty() == statement.isEmpty())) {
-        err << "usage: " << sqlUsage() << '\n';
+    if (!CommandOptions::requireAll({{QStringLiteral("--db"), !db.isEmpty()},
+                                     {QStringLiteral("STATEMENT（或 --file F）"), !file.isEmpty() || !statement.isEmpty()}},
+                                    err, sqlUsage()))
+        return 1;
+    if (!file.isEmpty() && !statement.isEmpty()) {
+        CommandOptions::refuse(err, QStringLiteral("STATEMENT 和 --file F 只能给一个"), sqlUsage());
         return 1;
     }
 
@@ -53,7 +60,7 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!file.isEmpty()) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
-            err << "cannot read " << file << ": " << f.errorString() << '\n';
+            err << QStringLiteral("无法读取脚本 %1：%2").arg(file, f.errorString()) << '\n';
             return 1;
         }
         // Read as the launch record is: UTF-8 when valid, else GBK; anything else would put
@@ -70,10 +77,7 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
 
     Connection cn;
-    if (const DbStatus s = cn.open(db); !s) {
-        err << s.error().text() << '\n';
-        return 1;
-    }
+    if (!CommandDatabase::open(cn, db, err)) return 1;
     for (const QString& batch : batches) {
         auto r = cn.run(batch);
         if (!r) {

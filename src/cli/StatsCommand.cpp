@@ -1,5 +1,6 @@
 #include "cli/StatsCommand.h"
 
+#include "cli/CommandDatabase.h"
 #include "cli/CommandOptions.h"
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
@@ -7,14 +8,13 @@
 #include "statistics/StatRun.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 QString statsUsage() {
     return QStringLiteral(
         "paysum-cli stats --db CONN --from YYYYMM --to YYYYMM --mode 职务|部门|职务+月份|部门+月份\n"
         "                 [--depts RANGE] [--out DIR] [--view]\n"
-        "  writes the wage statistics of the period range as a report set and prints its set id;\n"
-        "  exit 2: the program's own message (no data, an unknown mode)");
+        "  把期间范围内的工资总额统计写成一套报表文件，输出报表编号；\n"
+        "  退出码 2：程序自己的提示（没有数据、未知的统计方式、没有选择部门范围）");
 }
 
 int runStatsCommand(const QStringList& args, QTextStream& out, QTextStream& err, FileWriter& files) {
@@ -25,23 +25,19 @@ int runStatsCommand(const QStringList& args, QTextStream& out, QTextStream& err,
                                {"--out", &outDir}},
                               {{"--view", &view}}, err, statsUsage()))
         return 1;
-    if (db.isEmpty() || from.isEmpty() || to.isEmpty() || mode.isEmpty()) {
-        err << "usage: " << statsUsage() << '\n';
+    if (!CommandOptions::requireAll({{QStringLiteral("--db"), !db.isEmpty()},
+                                     {QStringLiteral("--from"), !from.isEmpty()},
+                                     {QStringLiteral("--to"), !to.isEmpty()},
+                                     {QStringLiteral("--mode"), !mode.isEmpty()}},
+                                    err, statsUsage()))
         return 1;
-    }
-    const QRegularExpression period(QStringLiteral("^\\d{4}(0[1-9]|1[0-2])$"));
-    for (const auto& [name, value] : {std::pair{"--from", from}, std::pair{"--to", to}}) {
-        if (!period.match(value).hasMatch()) {
-            err << name << " must be YYYYMM, a year and a month 01 to 12 (for example 202611), not \"" << value << "\"\n";
-            return 1;
-        }
-    }
+    if (!CommandOptions::checkPeriod(QStringLiteral("--from"), from, err) ||
+        !CommandOptions::checkPeriod(QStringLiteral("--to"), to, err))
+        return 1;
+    if (!CommandOptions::checkDeptRange(depts, err)) return 2;
 
     Connection cn;
-    if (const DbStatus s = cn.open(db); !s) {
-        err << s.error().text() << '\n';
-        return 1;
-    }
+    if (!CommandDatabase::open(cn, db, err)) return 1;
     const QString programDir = QCoreApplication::applicationDirPath();
     StatRunInput in;
     in.periodFrom = from;
@@ -54,8 +50,8 @@ int runStatsCommand(const QStringList& args, QTextStream& out, QTextStream& err,
     if (view) in.viewer = ReportOutput::viewerOn(programDir, in.reportDir);
     Progress progress(err);
     in.progress = [&progress](const QString& step, int done, int total) {
-        progress.step(total >= 0 ? QStringLiteral("stats: %1: %2 of %3 statements").arg(step).arg(done).arg(total)
-                                 : QStringLiteral("stats: ") + step);
+        progress.step(total >= 0 ? QStringLiteral("统计：%1：%2/%3 条语句").arg(step, QString::number(done), QString::number(total))
+                                 : QStringLiteral("统计：") + step);
     };
     const StatRunOutcome r = StatRun::run(cn, in);
     progress.clear();

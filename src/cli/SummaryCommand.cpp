@@ -1,5 +1,6 @@
 #include "cli/SummaryCommand.h"
 
+#include "cli/CommandDatabase.h"
 #include "cli/CommandOptions.h"
 #include "cli/Progress.h"
 #include "cli/ReportOutput.h"
@@ -10,15 +11,14 @@
 #include "summary/SummaryRun.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <algorithm>
 
 QString summaryUsage() {
     return QStringLiteral(
         "paysum-cli summary --db CONN --period YYYYMM --table CODE [--items NAME,...] [--depts RANGE]\n"
         "                   [--rights-col COL] [--unit TEXT] [--out DIR] [--view]\n"
-        "  writes the payroll summary as a report set and prints its set id; exit 2: the program's\n"
-        "  own message (nothing to sum, no rows, an unknown item)");
+        "  把工资汇总表写成一套报表文件，输出报表编号；退出码 2：程序自己的提示\n"
+        "  （没有可汇总的项目、没有数据、未知的项目、没有选择部门范围）");
 }
 
 int runSummaryCommand(const QStringList& args, QTextStream& out, QTextStream& err, FileWriter& files) {
@@ -30,35 +30,24 @@ int runSummaryCommand(const QStringList& args, QTextStream& out, QTextStream& er
                                {"--depts", &depts}, {"--rights-col", &rightsCol}, {"--unit", &unit}, {"--out", &outDir}},
                               {{"--view", &view}}, err, summaryUsage()))
         return 1;
-    if (db.isEmpty() || table.isEmpty() || period.isEmpty()) {
-        err << "usage: " << summaryUsage() << '\n';
+    if (!CommandOptions::requireAll({{QStringLiteral("--db"), !db.isEmpty()},
+                                     {QStringLiteral("--period"), !period.isEmpty()},
+                                     {QStringLiteral("--table"), !table.isEmpty()}},
+                                    err, summaryUsage()))
         return 1;
-    }
-    const QRegularExpressionMatch ym =
-        QRegularExpression(QStringLiteral("^(\\d{4})(0[1-9]|1[0-2])$")).match(period);
-    if (!ym.hasMatch()) {
-        err << "--period must be YYYYMM, a year and a month 01 to 12 (for example 202611), not \"" << period
-            << "\"\n";
-        return 1;
-    }
-    if (depts.trimmed().isEmpty()) {
-        err << QStringLiteral("没有选择部门范围！") << '\n';
-        return 2;
-    }
+    if (!CommandOptions::checkPeriod(QStringLiteral("--period"), period, err)) return 1;
+    if (!CommandOptions::checkDeptRange(depts, err)) return 2;
     // The unit name goes into the report header, which is GBK: refuse what it cannot hold
     // rather than let it turn into "?".
     if (const auto bad = GbkText::firstUnencodable(unit)) {
         err << QStringLiteral("单位名称中的字符“%1”不能用 GBK 编码保存，报表没有生成。").arg(*bad) << '\n';
         return 1;
     }
-    const Period chosenPeriod(ym.captured(1), ym.captured(2));
+    const Period chosenPeriod(period.left(4), period.mid(4, 2));
     const QString periodText = chosenPeriod.text();
 
     Connection cn;
-    if (const DbStatus s = cn.open(db); !s) {
-        err << s.error().text() << '\n';
-        return 1;
-    }
+    if (!CommandDatabase::open(cn, db, err)) return 1;
     auto payItems = PeriodChoice::readPayItems(cn, chosenPeriod, table);
     if (!payItems) {
         err << payItems.error().text() << '\n';
@@ -125,7 +114,7 @@ int runSummaryCommand(const QStringList& args, QTextStream& out, QTextStream& er
     in.files = &files;
     if (view) in.viewer = ReportOutput::viewerOn(programDir, in.reportDir);
     Progress progress(err);
-    in.progress = [&progress](const QString& step) { progress.step(QStringLiteral("summary: ") + step); };
+    in.progress = [&progress](const QString& step) { progress.step(QStringLiteral("汇总：") + step); };
     const SummaryRunOutcome r = SummaryRun::run(cn, in);
     progress.clear();
     return ReportOutput::finish(r, out, err);

@@ -184,7 +184,7 @@ QString writePayRows(sqlite3* db, const std::vector<Period>& periods, const Demo
         const bool bonus = options.tables >= 3 && C::tableInMonth(2, p.m);
         const qint64 before = summary.payRows;
         if (progress)
-            progress(QStringLiteral("pay rows %1-%2 (period %3 of %4)")
+            progress(QStringLiteral("工资数据 %1-%2（第 %3/%4 期）")
                          .arg(QString::fromLatin1(p.year), QString::fromLatin1(p.month))
                          .arg(i + 1)
                          .arg(periods.size()),
@@ -228,8 +228,8 @@ QString writePayRows(sqlite3* db, const std::vector<Period>& periods, const Demo
 
 QString fill(sqlite3* db, const DemoDatabase::Options& options, DemoDatabase::Summary& summary,
              const DemoDatabase::ProgressFn& progress) {
-    auto step = [&progress](const char* what) {
-        if (progress) progress(QString::fromLatin1(what), -1);
+    auto step = [&progress](const QString& what) {
+        if (progress) progress(what, -1);
     };
     // A new file that nobody else reads until it is renamed into place: no journal needed.
     for (const char* pragma :
@@ -238,7 +238,7 @@ QString fill(sqlite3* db, const DemoDatabase::Options& options, DemoDatabase::Su
         if (QString e = SqliteStatement::exec(db, pragma); !e.isEmpty()) return e;
     if (QString e = SqliteStatement::exec(db, "BEGIN"); !e.isEmpty()) return e;
 
-    step("schema");
+    step(QStringLiteral("表结构"));
     // Indexes come after the rows: building them once is far quicker than keeping them up.
     QStringList indexes;
     for (const QString& s : DemoDatabase::schemaStatements()) {
@@ -257,12 +257,12 @@ QString fill(sqlite3* db, const DemoDatabase::Options& options, DemoDatabase::Su
         QString::fromLatin1(periods.front().year) + QString::fromLatin1(periods.front().month);
     summary.lastPeriod = QString::fromLatin1(periods.back().year) + QString::fromLatin1(periods.back().month);
 
-    step("departments and pay items");
+    step(QStringLiteral("部门和工资项目"));
     if (QString e = writeSettings(db, periods.back()); !e.isEmpty()) return e;
     if (QString e = writeDepartments(db, tree); !e.isEmpty()) return e;
     if (QString e = writeItems(db, periods, options.tables); !e.isEmpty()) return e;
     if (QString e = writePayRows(db, periods, tree, options, rng, summary, progress); !e.isEmpty()) return e;
-    step("indexes");
+    step(QStringLiteral("索引"));
     for (const QString& s : indexes)
         if (QString e = SqliteStatement::exec(db, s.toUtf8().constData()); !e.isEmpty()) return e;
     return SqliteStatement::exec(db, "COMMIT");
@@ -297,13 +297,13 @@ QStringList DemoDatabase::schemaStatements() {
 QString DemoDatabase::create(const QString& path, const Options& options, Summary* summary,
                              const ProgressFn& progress) {
     if (options.employees < 1 || options.employees > kMaxEmployees)
-        return QStringLiteral("employees must be 1 to %1").arg(kMaxEmployees);
+        return QStringLiteral("职工人数应为 1 至 %1").arg(kMaxEmployees);
     if (options.periods < 1 || options.periods > kMaxPeriods)
-        return QStringLiteral("periods must be 1 to %1").arg(kMaxPeriods);
+        return QStringLiteral("期间数应为 1 至 %1").arg(kMaxPeriods);
     if (options.tables < 1 || options.tables > kMaxTables)
-        return QStringLiteral("tables must be 1 to %1").arg(kMaxTables);
-    if (path.isEmpty()) return QStringLiteral("no database path");
-    if (QFileInfo(path).isDir()) return QStringLiteral("cannot write %1: it is a folder").arg(path);
+        return QStringLiteral("工资表数应为 1 至 %1").arg(kMaxTables);
+    if (path.isEmpty()) return QStringLiteral("没有给出数据库文件的路径");
+    if (QFileInfo(path).isDir()) return QStringLiteral("无法写入 %1：这是一个文件夹").arg(path);
 
     // Built beside the target and renamed over it, so that nobody opens half a database.
     const QString part = path + QStringLiteral(".part");
@@ -315,18 +315,18 @@ QString DemoDatabase::create(const QString& path, const Options& options, Summar
         const QString e = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
         QFile::remove(part);
-        return QStringLiteral("cannot write %1: %2").arg(path, e);
+        return QStringLiteral("无法写入 %1：%2").arg(path, e);
     }
     Summary local;
     QString error = fill(db, options, local, progress);
     if (sqlite3_close(db) != SQLITE_OK && error.isEmpty())
-        error = QStringLiteral("cannot close the database");
+        error = QStringLiteral("无法关闭数据库");
     if (error.isEmpty()) {
         std::error_code ec;
         std::filesystem::rename(fsPath(part), fsPath(path), ec);
-        if (ec) error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromStdString(ec.message()));
+        if (ec) error = QStringLiteral("无法写入 %1：%2").arg(path, QString::fromStdString(ec.message()));
     } else {
-        error = QStringLiteral("cannot write %1: %2").arg(path, error);
+        error = QStringLiteral("无法写入 %1：%2").arg(path, error);
     }
     if (!error.isEmpty()) {
         QFile::remove(part);

@@ -34,6 +34,8 @@ QString DeptSelection::rangeAfterTree(const QString& curSele) {
     return curSele;
 }
 
+QString DeptSelection::noRangeMessage() { return QStringLiteral("没有选择部门范围！"); }
+
 bool DeptSelection::anyChosen() {
     SelDeptRS.clearFilter();
     return SelDeptRS.recordCount() > 0;

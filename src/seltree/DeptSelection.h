@@ -25,6 +25,9 @@ public:
     // every department chosen), otherwise the tree's codes.
     QString rangeAfterTree(const QString& curSele);
     bool anyChosen();
+    // What the operator is told of an empty department range; every page and the batch tool
+    // refuse one.
+    static QString noRangeMessage();
 
     // Tells every box the range just chosen.
     void announce(const QString& range) { emit chosen(range); }

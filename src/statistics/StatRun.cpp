@@ -21,7 +21,7 @@ StatRunOutcome run(Connection& cn, const StatRunInput& in) {
     }
     // The run owns the work table from its drop to the last read: a second run on the
     // database (another workstation, the batch tool) waits here until this one is done.
-    if (in.progress) in.progress(QStringLiteral("waiting for the work table"), 0, -1);
+    if (in.progress) in.progress(QStringLiteral("等待统计工作表"), 0, -1);
     if (const DbStatus owned = cn.beginExclusive(YearSumSql::workTable()); !owned) {
         out.message = workTableNotTakenMessage() + owned.error().text();
         return out;
@@ -33,7 +33,7 @@ StatRunOutcome run(Connection& cn, const StatRunInput& in) {
     };
     auto payRS = YearSum::BuildYearSum(cn, {in.periodFrom, in.periodTo, in.deptRange, *mode, in.progress});
     if (!payRS) return fail(payRS.error());
-    if (in.progress) in.progress(QStringLiteral("totals"), 0, -1);
+    if (in.progress) in.progress(QStringLiteral("计算小计"), 0, -1);
     auto sumRS = YearSum::GetYearSumTotal(cn, *mode);
     if (!sumRS) return fail(sumRS.error());
     // The rows are read: the table is the next run's, before any file is written.
@@ -45,7 +45,7 @@ StatRunOutcome run(Connection& cn, const StatRunInput& in) {
     }
     ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::reportSets());
     if (!set.prepare(in.random, &out.message)) return out;
-    if (in.progress) in.progress(QStringLiteral("writing the report"), 0, -1);
+    if (in.progress) in.progress(QStringLiteral("写出报表"), 0, -1);
     return runOutcomeOf<StatRunOutcome>(
         StatReport::writePages(*payRS, *sumRS, *mode, in.periodFrom, in.periodTo, set, in.viewer));
 }

@@ -85,14 +85,14 @@ DbResult<RecordSet> BuildYearSum(Connection& cn, const Request& r) {
         if (any) inserts.append(YearSumSql::insertRows(in));
     }
 
-    if (r.progress) r.progress(QStringLiteral("work table"), 0, int(inserts.size()));
+    if (r.progress) r.progress(QStringLiteral("生成统计工作表"), 0, int(inserts.size()));
     if (const DbStatus made = recreate(cn, YearSumSql::dropWorkTable(), YearSumSql::createWorkTable()); !made)
         return made.error();
     for (int i = 0; i < inserts.size(); ++i) {
         if (auto done = cn.execute(inserts[i]); !done) return done.error();
-        if (r.progress) r.progress(QStringLiteral("work table"), i + 1, int(inserts.size()));
+        if (r.progress) r.progress(QStringLiteral("生成统计工作表"), i + 1, int(inserts.size()));
     }
-    if (r.progress) r.progress(QStringLiteral("grouping by ") + r.mode.text(), 0, -1);
+    if (r.progress) r.progress(QStringLiteral("按%1分组").arg(r.mode.text()), 0, -1);
     return group(cn, YearSumSql::detail(r.mode));
 }
 

@@ -13,7 +13,7 @@ SummaryRunOutcome run(Connection& cn, const SummaryRunInput& in) {
         out.message = st.error;
         return out;
     }
-    if (in.progress) in.progress(QStringLiteral("summing the pay rows of %1").arg(in.period.text()));
+    if (in.progress) in.progress(QStringLiteral("汇总%1的工资数据").arg(in.period.text()));
     auto rs = cn.query(st.sql);
     if (!rs) {
         out.message = rs.error().text();
@@ -24,7 +24,7 @@ SummaryRunOutcome run(Connection& cn, const SummaryRunInput& in) {
         out.message = noRowsMessage();
         return out;
     }
-    if (in.progress) in.progress(QStringLiteral("writing the report: %1 rows").arg(rs->recordCount()));
+    if (in.progress) in.progress(QStringLiteral("写出报表：%1 行").arg(rs->recordCount()));
     ReportFileSet set(in.reportDir, in.files ? *in.files : FileWriter::reportSets());
     const SummaryReport::PrintRequest request{in.period, in.tableCode.trimmed(), st.selItems, in.unitName,
                                               in.footer};

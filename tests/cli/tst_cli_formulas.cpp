@@ -30,9 +30,14 @@ private:
         e.flush();
         return Run{code, out, err};
     }
+    static QString header() {
+        return QStringLiteral("期间\t工资表\t所得额\t应纳税所得额\t应纳税额\t所得额(代码)\t应纳税所得额(代码)\t应纳税额(代码)\n");
+    }
+    // The grid's lines after its header row.
     QStringList listing() {
         const Run r = cli({});
-        return r.out.split(u'\n', Qt::SkipEmptyParts);
+        if (!r.out.startsWith(header())) return {QStringLiteral("no header: ") + r.out};
+        return r.out.mid(header().size()).split(u'\n', Qt::SkipEmptyParts);
     }
 
 private Q_SLOTS:
@@ -47,7 +52,7 @@ private Q_SLOTS:
         const Run r = cli({});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("2005-01\t01\t\t\t\t\t\t\n"
+        QCOMPARE(r.out, header() + QStringLiteral("2005-01\t01\t\t\t\t\t\t\n"
                                        "2005-01\t02\t基本工资+岗位工资\t\t\tc001+c002\t\t\n"
                                        "2005-02\t01\t\t\t\t\t\t\n"
                                        "2005-03\t01\t\t\t\t\t\t\n"
@@ -59,7 +64,8 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         // The grid as saved keeps the operator's "1,000"; read back, the display comes from the stored form.
-        QVERIFY(r.out.startsWith(QStringLiteral("2005-01\t01\t基本工资+岗位工资-1,000\t\t\tc001+c002-1000\t\t\n")));
+        QVERIFY2(r.out.startsWith(header() + QStringLiteral("2005-01\t01\t基本工资+岗位工资-1,000\t\t\tc001+c002-1000\t\t\n")),
+                 qPrintable(r.out));
         const QStringList lines = listing();
         QCOMPARE(lines.value(0), QStringLiteral("2005-01\t01\t基本工资+岗位工资-1000\t\t\tc001+c002-1000\t\t"));
         QCOMPARE(lines.value(1), QStringLiteral("2005-01\t02\t基本工资+岗位工资\t\t\tc001+c002\t\t"));  // another table
@@ -90,12 +96,18 @@ private Q_SLOTS:
         QTest::newRow("apostrophe") << QStringList{"--period", "200501", "--table", "01", "--set", "tax=x'"} << 2
                                     << "“x\"”不是有效项目名称！";
         QTest::newRow("no such table") << QStringList{"--period", "200501", "--table", "09", "--set", "tax=扣款"} << 1
-                                       << "no payroll table 09";
+                                       << "2005年01月没有工资表“09”";
         QTest::newRow("period outside the range")
-            << QStringList{"--period", "200412", "--table", "01", "--set", "tax=扣款"} << 1 << "no payroll table 01";
+            << QStringList{"--period", "200412", "--table", "01", "--set", "tax=扣款"} << 1
+            << "--period 200412 不在 --from 200501 至 --to 200505 的范围内";
         QTest::newRow("unknown column") << QStringList{"--period", "200501", "--table", "01", "--set", "net=扣款"} << 1
-                                        << "usage";
-        QTest::newRow("fill without set") << QStringList{"--fill-other"} << 1 << "usage";
+                                        << "--set 应为 income=公式、taxable=公式 或 tax=公式，不是“net=扣款”\n用法：paysum-cli formulas";
+        QTest::newRow("fill without set") << QStringList{"--fill-other"} << 1
+                                          << "--period、--table 和 --fill-other 只能和 --set 一起用\n用法：";
+        QTest::newRow("set without period and table") << QStringList{"--set", "tax=扣款"} << 1
+                                                      << "缺少 --period、--table\n用法：paysum-cli formulas";
+        QTest::newRow("month 13") << QStringList{"--period", "200513", "--table", "01", "--set", "tax=扣款"} << 1
+                                  << "--period 应为 YYYYMM";
     }
     void formulaMessagesAndErrors() {
         QFETCH(QStringList, args);

@@ -18,14 +18,14 @@ private Q_SLOTS:
             QTextStream err(&text);
             Progress p(err, true);
             QVERIFY(p.isShown());
-            p.step(QStringLiteral("demo-db: schema"));
+            p.step(QStringLiteral("演示数据库：表结构"));
             p.rows(7);  // too soon after the step: not drawn
             p.rows(4096, 4096);  // the last count always is
-            p.step(QStringLiteral("demo-db: indexes"));
+            p.step(QStringLiteral("演示数据库：索引"));
             p.rows(1234567);
         }
-        QCOMPARE(text, QStringLiteral("\r\x1b[Kdemo-db: schema\r\x1b[Kdemo-db: schema: 4,096 of 4,096 rows"
-                                      "\r\x1b[Kdemo-db: indexes\r\x1b[K"));
+        QCOMPARE(text, QStringLiteral("\r\x1b[K演示数据库：表结构\r\x1b[K演示数据库：表结构：4,096/4,096 行"
+                                      "\r\x1b[K演示数据库：索引\r\x1b[K"));
     }
 
     void nothingWhenNotATerminal() {
@@ -38,7 +38,7 @@ private Q_SLOTS:
         for (QTextStream* s : {&toText, &toFile}) {
             Progress p(*s);
             QVERIFY(!p.isShown());
-            p.step(QStringLiteral("summary: summing"));
+            p.step(QStringLiteral("汇总：汇总2026年11月的工资数据"));
             p.rows(10, 10);
             p.clear();
         }
@@ -57,7 +57,7 @@ private Q_SLOTS:
         const TestPaths::ProgramRun piped = TestPaths::runProgram(QStringLiteral("paysum-cli"), args);
         QCOMPARE(piped.code, 0);
         QCOMPARE(piped.err, QString());
-        QVERIFY(piped.out.startsWith(db + QStringLiteral(": ")));
+        QVERIFY(piped.out.startsWith(db + QStringLiteral("：")));
 
         const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
         if (script.isEmpty()) QSKIP("script(1) from bsdutils is needed for a pseudo-terminal");
@@ -68,9 +68,9 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
         const QString shown = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(shown.contains(QStringLiteral("\r\x1b[Kdemo-db: pay rows 2026-10 (period 1 of 2)")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("\r\x1b[Kdemo-db: indexes")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("\r\x1b[K") + db + QStringLiteral(": ")), qPrintable(shown));  // cleared first
+        QVERIFY2(shown.contains(QStringLiteral("\r\x1b[K演示数据库：工资数据 2026-10（第 1/2 期）")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\r\x1b[K演示数据库：索引")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\r\x1b[K") + db + QStringLiteral("：")), qPrintable(shown));  // cleared first
     }
 };
 

@@ -35,6 +35,25 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString());
     }
 
+    // A column the statement gives no name (an expression without an alias, as the server
+    // leaves it) is headed as the server's tools head it, never with an empty line.
+    void unnamedColumns_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("count") << "select count(*) from ini" << "(无列名)\n3\n";
+        QTest::newRow("sum of constants") << "select 1+1" << "(无列名)\n2\n";
+        QTest::newRow("beside a named column") << "select 1 + 1 as x, 'a' + 'b', ini_n from ini where ini_n = '2'"
+                                               << "x\t(无列名)\tini_n\n2\tab\t2\n";
+    }
+    void unnamedColumns() {
+        QFETCH(QString, statement);
+        QFETCH(QString, out);
+        const Run r = cli({QStringLiteral("sql"), QStringLiteral("--db"), conn(), statement});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, out);
+    }
+
     void fileRunsBatchesInOrderOnOneConnection() {
         const QString script = dir_.filePath(QStringLiteral("s.sql"));
         QFile f(script);
@@ -95,7 +114,9 @@ private Q_SLOTS:
                                                          QStringLiteral("Provider=SQLite;Data Source=/nonexistent/x.db"),
                                                          QStringLiteral("select 1")}
                                           << QStringLiteral("/nonexistent/x.db");
-        QTest::newRow("no statement") << QStringList{} << QStringLiteral("usage");
+        QTest::newRow("no statement") << QStringList{} << QStringLiteral("缺少 STATEMENT（或 --file F）\n用法：paysum-cli sql");
+        QTest::newRow("unreadable script") << QStringList{QStringLiteral("--file"), QStringLiteral("/nonexistent/s.sql")}
+                                           << QStringLiteral("无法读取脚本 /nonexistent/s.sql：");
     }
     void errorsGoToStderrWithExitOne() {
         QFETCH(QStringList, args);

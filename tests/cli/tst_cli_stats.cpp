@@ -81,13 +81,17 @@ private Q_SLOTS:
         QTest::newRow("no data") << QStringList{"--from", "202601", "--to", "202512", "--mode", "职务"} << 2
                                  << "没有查询到相关数据！\r\n请重新设定查询条件！";
         QTest::newRow("unknown mode") << range + QStringList{"--mode", "月份"} << 2 << "统计方式“月份”不是可选的统计方式";
-        QTest::newRow("no mode") << range << 1 << "usage: paysum-cli stats";
+        QTest::newRow("no mode") << range << 1 << "缺少 --mode\n用法：paysum-cli stats";
         QTest::newRow("bad period") << QStringList{"--from", "2025-12", "--to", "202601", "--mode", "职务"} << 1
-                                    << "--from must be YYYYMM";
+                                    << "--from 应为 YYYYMM，即年份和 01 至 12 的月份（例如 202611），不是“2025-12”";
         QTest::newRow("month 13") << QStringList{"--from", "202512", "--to", "202613", "--mode", "职务"} << 1
-                                  << "--to must be YYYYMM";
+                                  << "--to 应为 YYYYMM";
         QTest::newRow("unknown option") << range + QStringList{"--mode", "职务", "--table", "01"} << 1
-                                        << "unknown option --table";
+                                        << "未知选项 --table\n用法：paysum-cli stats";
+        // The window refuses an empty department range on both pages, and so do both commands.
+        QTest::newRow("empty range") << range + QStringList{"--mode", "职务", "--depts", ""} << 2 << "没有选择部门范围！";
+        QTest::newRow("blank range") << range + QStringList{"--mode", "职务", "--depts", " \t"} << 2
+                                     << "没有选择部门范围！";
     }
     void exitCodes() {
         QFETCH(QStringList, args);

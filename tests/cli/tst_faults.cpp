@@ -320,9 +320,9 @@ private Q_SLOTS:
         QTest::newRow("table not in period") << QStringList{"--table", "07"} << p << 2
                                              << QStringLiteral("2026年11月没有工资表“07”（有：01）");
         QTest::newRow("period with dash") << QStringList{} << QStringLiteral("2026-11") << 1
-                                          << QStringLiteral("--period must be YYYYMM");
+                                          << QStringLiteral("--period 应为 YYYYMM");
         QTest::newRow("month 13") << QStringList{} << QStringLiteral("202613") << 1
-                                  << QStringLiteral("not \"202613\"");
+                                  << QStringLiteral("不是“202613”");
         QTest::newRow("unit GBK cannot hold") << QStringList{"--unit", "岱禾😀"} << p << 1
                                               << QStringLiteral("单位名称中的字符“😀”不能用 GBK 编码保存");
     }

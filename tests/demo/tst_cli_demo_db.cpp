@@ -33,10 +33,10 @@ private Q_SLOTS:
                            QStringLiteral("2"), QStringLiteral("--seed"), QStringLiteral("4")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.startsWith(db + QStringLiteral(": ")) && r.out.endsWith(QLatin1Char('\n')),
+        QVERIFY2(r.out.startsWith(db + QStringLiteral("：")) && r.out.endsWith(QLatin1Char('\n')),
                  qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("periods 202510 to 202611")), qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("420 pay rows")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("期间 202510 至 202611")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("420 行工资数据")), qPrintable(r.out));
         QCOMPARE(count(db, QStringLiteral("select count(*) from paydata")), qint64(420));
         QCOMPARE(count(db, QStringLiteral(
                                "select count(*) from paydata where pay_year='2025' and pay_month='10'")),
@@ -53,9 +53,9 @@ private Q_SLOTS:
         const Run r = cli({QStringLiteral("demo-db"), db});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.contains(QStringLiteral("200 employees")) &&
-                     r.out.contains(QStringLiteral("202609 to 202611")) &&
-                     r.out.contains(QStringLiteral("3 payroll tables")),
+        QVERIFY2(r.out.contains(QStringLiteral("每期 200 名职工")) &&
+                     r.out.contains(QStringLiteral("202609 至 202611")) &&
+                     r.out.contains(QStringLiteral("3 张工资表")),
                  qPrintable(r.out));
         QCOMPARE(count(db, QStringLiteral("select count(*) from paydata")), qint64(600));
         QCOMPARE(count(db, QStringLiteral("select count(distinct cell_code) from paycell")), qint64(3));
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void usageNamesTheCommand() {
         const Run r = cli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.contains(QStringLiteral("demo-db PATH")) && r.out.contains(QStringLiteral("replaces")),
+        QVERIFY2(r.out.contains(QStringLiteral("demo-db PATH")) && r.out.contains(QStringLiteral("替换 PATH 处已有的文件")),
                  qPrintable(r.out));
     }
 
@@ -74,32 +74,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString path = QStringLiteral("{PATH}");
         QTest::newRow("unknown option") << QStringList{path, QStringLiteral("--staff"), QStringLiteral("5")}
-                                        << QStringLiteral("unknown option --staff");
+                                        << QStringLiteral("未知选项 --staff");
         QTest::newRow("option without number") << QStringList{path, QStringLiteral("--employees")}
-                                               << QStringLiteral("--employees needs a number");
+                                               << QStringLiteral("--employees 需要一个数");
         QTest::newRow("not a number")
             << QStringList{path, QStringLiteral("--periods"), QStringLiteral("twelve")}
-            << QStringLiteral("--periods needs a number, not \"twelve\"");
+            << QStringLiteral("--periods 需要一个数，不是“twelve”");
         QTest::newRow("negative seed") << QStringList{path, QStringLiteral("--seed"), QStringLiteral("-1")}
-                                       << QStringLiteral("--seed needs a number");
+                                       << QStringLiteral("--seed 需要一个数");
         QTest::newRow("no employees") << QStringList{path, QStringLiteral("--employees"), QStringLiteral("0")}
-                                      << QStringLiteral("employees must be 1 to 1000000");
+                                      << QStringLiteral("职工人数应为 1 至 1000000");
         QTest::newRow("too many periods")
             << QStringList{path, QStringLiteral("--periods"), QStringLiteral("241")}
-            << QStringLiteral("periods must be 1 to 240");
+            << QStringLiteral("期间数应为 1 至 240");
         QTest::newRow("four tables") << QStringList{path, QStringLiteral("--tables"), QStringLiteral("4")}
-                                     << QStringLiteral("tables must be 1 to 3");
+                                     << QStringLiteral("工资表数应为 1 至 3");
         QTest::newRow("no path") << QStringList{QStringLiteral("--seed"), QStringLiteral("3")}
-                                 << QStringLiteral("usage: paysum-cli demo-db PATH");
+                                 << QStringLiteral("缺少 PATH\n用法：paysum-cli demo-db PATH");
         QTest::newRow("two paths") << QStringList{path, QStringLiteral("{DIR}/other.db")}
-                                   << QStringLiteral("more than one PATH");
+                                   << QStringLiteral("只能给一个 PATH");
         QTest::newRow("missing folder")
-            << QStringList{QStringLiteral("{DIR}/no-such-folder/x.db")} << QStringLiteral("cannot write");
+            << QStringList{QStringLiteral("{DIR}/no-such-folder/x.db")} << QStringLiteral("无法写入");
         QTest::newRow("path is a folder")
-            << QStringList{QStringLiteral("{DIR}")} << QStringLiteral("it is a folder");
+            << QStringList{QStringLiteral("{DIR}")} << QStringLiteral("这是一个文件夹");
 #ifdef Q_OS_LINUX
         QTest::newRow("read-only file system") << QStringList{QStringLiteral("/proc/paysum-demo.db")}
-                                               << QStringLiteral("cannot write /proc/paysum-demo.db");
+                                               << QStringLiteral("无法写入 /proc/paysum-demo.db");
 #endif
     }
     void refusesBadInput() {

@@ -522,7 +522,7 @@ private Q_SLOTS:
         StatRunInput first = firstInput(firstDir);
         first.progress = [&](const QString& step, int, int) {
             note(QStringLiteral("first: ") + step);
-            if (step != QLatin1String("totals") || secondThread.joinable()) return;
+            if (step != QStringLiteral("计算小计") || secondThread.joinable()) return;
             // The first has built its table and is about to read its totals: the second starts
             // now, and the first goes on once the second waits (or, if it does not, has ended).
             secondThread = std::thread([&] {
@@ -552,8 +552,8 @@ private Q_SLOTS:
         QVERIFY2(firstOut.kind == StatRunOutcome::Kind::Written, qPrintable(firstOut.message));
         QVERIFY2(second.kind == StatRunOutcome::Kind::Written, qPrintable(second.message));
         QVERIFY2(secondWaited, qPrintable(events.join(QLatin1String(", "))));
-        const int firstTotals = int(events.indexOf(QStringLiteral("first: totals")));
-        const int secondWork = int(events.indexOf(QStringLiteral("second: work table")));
+        const int firstTotals = int(events.indexOf(QStringLiteral("first: 计算小计")));
+        const int secondWork = int(events.indexOf(QStringLiteral("second: 生成统计工作表")));
         QVERIFY2(firstTotals >= 0 && secondWork > firstTotals, qPrintable(events.join(QLatin1String(", "))));
         const QList<Page> firstPages = pages(firstOut.setId, firstDir), secondPages = pages(second.setId, secondDir);
         QCOMPARE(firstPages.size(), pages(firstAlone.setId, firstDir + QStringLiteral("-alone")).size());

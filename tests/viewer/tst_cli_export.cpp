@@ -166,10 +166,11 @@ private Q_SLOTS:
                                         << QStringLiteral("还没有写完：没有结束标记");
         QTest::newRow("set cut short") << QStringList{"--set", "CUTSHORT", "--text"}
                                        << QStringLiteral("没有写完：写报表的程序已经中断");
-        QTest::newRow("no output") << QStringList{"--set", "SUMMARY"} << QStringLiteral("usage: paysum-cli export");
+        QTest::newRow("no output") << QStringList{"--set", "SUMMARY"}
+                                   << QStringLiteral("缺少 (--pdf FILE | --csv FILE | --xlsx FILE | --text)\n用法：paysum-cli export");
         QTest::newRow("two outputs") << QStringList{"--set", "SUMMARY", "--text", "--csv", "x.csv"}
-                                     << QStringLiteral("usage: paysum-cli export");
-        QTest::newRow("unknown option") << QStringList{"--set", "SUMMARY", "--html"} << QStringLiteral("--html");
+                                     << QStringLiteral("只能选一种输出：(--pdf FILE | --csv FILE | --xlsx FILE | --text)\n用法：paysum-cli export");
+        QTest::newRow("unknown option") << QStringList{"--set", "SUMMARY", "--html"} << QStringLiteral("未知选项 --html");
         QTest::newRow("csv into a missing folder")
             << QStringList{"--set", "SUMMARY", "--csv", "/nonexistent/dir/x.csv"} << QStringLiteral("x.csv");
         QTest::newRow("xlsx into a missing folder")

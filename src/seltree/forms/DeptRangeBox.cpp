@@ -58,7 +58,7 @@ bool DeptRangeBox::txtDept_Validate() {
     txt_->setText(txt_->text().trimmed());
     if (selection_.anyChosen()) return false;
     txt_->clear();
-    prompt_.inform(QStringLiteral("提示"), QStringLiteral("没有选择部门范围！"), PromptService::Icon::Warning);
+    prompt_.inform(QStringLiteral("提示"), DeptSelection::noRangeMessage(), PromptService::Icon::Warning);
     btnDept_Click();
     return true;
 }

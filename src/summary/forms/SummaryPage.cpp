@@ -147,7 +147,7 @@ bool SummaryPage::QueryCheck() {
     // The period and table go to the run as the lists show them.
     if (lists.lsthz.isEmpty()) cmdaddall_Click();
     if (dept_->range().isEmpty()) {
-        s_.prompt->inform(QStringLiteral("提示"), QStringLiteral("没有选择部门范围！"));
+        s_.prompt->inform(QStringLiteral("提示"), DeptSelection::noRangeMessage());
         return false;
     }
     return true;
