@@ -34,7 +34,10 @@ SetOutcome writePages(RecordSet& payRS, RecordSet& sumRS, const StatMode& mode, 
     const int pages = mode.byMonth ? sumRS.recordCount() : 1;
     sumRS.moveFirst();
     const StatPageRows::PageRows pageRows(payRS, sumRS, mode);
-    if (!pageRows.error().isEmpty()) return SetOutcome{SetOutcome::Kind::Failed, pageRows.error(), QString()};
+    if (!pageRows.error().isEmpty()) {
+        set.removeFiles();  // nothing was written but the set's lock: it goes too
+        return SetOutcome{SetOutcome::Kind::Failed, pageRows.error(), QString()};
+    }
     auto page = [&](int n) {
         ReportPage p;
         if (mode.byMonth && !sumRS.setAbsolutePosition(n)) {

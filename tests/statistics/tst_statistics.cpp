@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(written.ok(), !pages.isEmpty());
         if (pages.isEmpty()) {
             QVERIFY2(written.error.contains(QStringLiteral("统计明细与合计对不上")), qPrintable(written.error));
-            QCOMPARE(QDir(outDir()).entryList(QDir::Files), QStringList());
+            QCOMPARE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
         } else {
             QCOMPARE(QDir(outDir()).entryList({QStringLiteral("*.dat")}, QDir::Files).size(), pages.size());
         }

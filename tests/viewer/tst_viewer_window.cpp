@@ -172,9 +172,18 @@ private Q_SLOTS:
         QVERIFY(!w->isPolling());
     }
 
-    void closingRemovesPageOneHeaderOnly() {
+    // Closing tells a writer still at work to stop (page 1's header goes, nothing else); a
+    // finished set stays whole, so that it can be viewed and exported again.
+    void closingRemovesPageOneHeaderOnlyWhileWritten_data() {
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("set still being written") << false;
+        QTest::newRow("finished set") << true;
+    }
+    void closingRemovesPageOneHeaderOnlyWhileWritten() {
+        QFETCH(bool, finished);
         const QString id = SampleSets::writeStatistics(dhget(), 3);
         const QString other = SampleSets::writeSummary(dhget(), 0.9);
+        if (!finished) QVERIFY(QFile::remove(QDir(dhget()).filePath(id + QStringLiteral(".end"))));
         const QStringList before = files();
         auto w = window(id);
         QVERIFY(w->openSet());
@@ -182,7 +191,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(*w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
         QStringList expected = before;
-        expected.removeOne(id + QStringLiteral("00001.pg"));
+        if (!finished) expected.removeOne(id + QStringLiteral("00001.pg"));
         QCOMPARE(files(), expected);
         QVERIFY(QFile::exists(QDir(dhget()).filePath(other + QStringLiteral("00001.pg"))));
     }
