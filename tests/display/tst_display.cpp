@@ -179,7 +179,8 @@ private Q_SLOTS:
         menu.Form_Load();
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QTest::qWait(300);  // the window manager settles the frame
+        // The window manager's frame is known once it differs from the window itself.
+        QTRY_VERIFY_WITH_TIMEOUT(menu.frameGeometry() != menu.geometry(), 10000);
         const QPoint before = menu.frameGeometry().topLeft();
 
         QTest::mouseClick(menu.findChild<QPushButton*>(QStringLiteral("cmdPaySum")), Qt::LeftButton);
@@ -191,6 +192,7 @@ private Q_SLOTS:
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), module});
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
         QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu.frameGeometry() != menu.geometry(), 10000);
         QTest::qWait(500);  // a late warning or a move would come now
         QCOMPARE(menu.frameGeometry().topLeft(), before);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join(QLatin1Char('\n'))));
