@@ -179,9 +179,15 @@ private Q_SLOTS:
         menu.Form_Load();
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        // The window manager's frame is known once it differs from the window itself.
-        QTRY_VERIFY_WITH_TIMEOUT(menu.frameGeometry() != menu.geometry(), 10000);
-        const QPoint before = menu.frameGeometry().topLeft();
+        // Where the X server has the window, once the window manager has placed it.
+        const QString menuId = QString::number(menu.winId());
+        auto place = [&menuId] {
+            return xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), menuId})
+                .section(QStringLiteral("SCREEN"), 0, 0);
+        };
+        QTest::qWait(500);
+        const QString before = place();
+        QVERIFY2(before.contains(QStringLiteral("X=")), qPrintable(before));
 
         QTest::mouseClick(menu.findChild<QPushButton*>(QStringLiteral("cmdPaySum")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(menu.isHidden(), 10000);
@@ -192,9 +198,9 @@ private Q_SLOTS:
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), module});
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
         QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(menu.frameGeometry() != menu.geometry(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(place(), before, 10000);
         QTest::qWait(500);  // a late warning or a move would come now
-        QCOMPARE(menu.frameGeometry().topLeft(), before);
+        QCOMPARE(place(), before);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join(QLatin1Char('\n'))));
         QCOMPARE(prompt.unexpected(), 0);
     }
