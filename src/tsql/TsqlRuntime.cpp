@@ -119,6 +119,10 @@ bool isDigits(sqlite3_value* v) {
 }
 
 void resultDecimal(sqlite3_context* ctx, FixedPoint::Units units, int scale) {
+    // The common case first, as it always went: a fraction of at most 15 digits is a double.
+    constexpr qint64 kReal = 1000000000000000;  // 10^15
+    if (scale > 0 && scale <= 22 && units > -kReal && units < kReal)
+        return sqlite3_result_double(ctx, FixedPoint::toDouble(units, scale));
     switch (FixedPoint::carrierFor(units, scale)) {
         case FixedPoint::Carrier::Integer: {
             FixedPoint::Units whole = units;
@@ -132,6 +136,8 @@ void resultDecimal(sqlite3_context* ctx, FixedPoint::Units units, int scale) {
         }
     }
 }
+
+void resultMoney(sqlite3_context* ctx, qint64 units) { resultDecimal(ctx, units, kMoneyScale); }
 
 bool moneyArith(sqlite3_context* ctx, TsqlContract::ArithOp op, qint64 a, qint64 b, qint64* out) {
     using TsqlContract::ArithOp;

@@ -44,7 +44,7 @@ bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint:
 // (FixedPoint::carrierFor): a value longer than a double holds goes as its digits in a BLOB,
 // which every reader here takes as the number it is.
 void resultDecimal(sqlite3_context* ctx, FixedPoint::Units units, int scale);
-inline void resultMoney(sqlite3_context* ctx, qint64 units) { resultDecimal(ctx, units, kMoneyScale); }
+void resultMoney(sqlite3_context* ctx, qint64 units);
 // A BLOB that carries a number's digits (any other BLOB is binary data).
 bool isDigits(sqlite3_value* v);
 
