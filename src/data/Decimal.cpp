@@ -1,27 +1,39 @@
 #include "data/Decimal.h"
 
-#include "numeric/FixedPoint.h"
-
 #include <QVarLengthArray>
 
 #include <cmath>
 
-#include <limits>
-
 namespace {
 
-// A result of the shared arithmetic back in this type's 64 bits.
-std::optional<Decimal> narrowed(FixedPoint::Units units, int scale) {
-    qint64 v;
-    if (!FixedPoint::toInt64(units, &v)) return std::nullopt;
-    return Decimal(v, scale);
+// Values come from the shared arithmetic, which keeps them below 10^38.
+std::optional<Decimal> checked(FixedPoint::Units units, int scale) {
+    if (units >= FixedPoint::pow10(FixedPoint::kMaxDigits) || units <= -FixedPoint::pow10(FixedPoint::kMaxDigits))
+        return std::nullopt;
+    return Decimal::fromUnits(units, scale);
+}
+
+std::optional<Decimal> parseBytes(const char* text, qsizetype length) {
+    FixedPoint::Units units;
+    int scale;
+    if (FixedPoint::parseAtOwnScale(text, length, Decimal::kMaxScale, FixedPoint::Rule::Number, &units, &scale) !=
+        FixedPoint::Parse::Ok)
+        return std::nullopt;
+    return Decimal::fromUnits(units, scale);
 }
 
 }  // namespace
 
-Decimal::Decimal(qint64 units, int scale) : units_(units), scale_(scale) {
+Decimal::Decimal(qint64 units, int scale) : Decimal(fromUnits(units, scale)) {}
+
+Decimal Decimal::fromUnits(FixedPoint::Units units, int scale) {
     Q_ASSERT(scale >= 0 && scale <= kMaxScale);
-    scale_ = qBound(0, scale, kMaxScale);
+    Decimal d;
+    const auto bits = FixedPoint::UnitBits(units);
+    d.low_ = quint64(bits);
+    d.high_ = qint64(quint64(bits >> 64));
+    d.scale_ = qint8(qBound(0, scale, kMaxScale));
+    return d;
 }
 
 std::optional<Decimal> Decimal::parse(QStringView text) {
@@ -33,13 +45,10 @@ std::optional<Decimal> Decimal::parse(QStringView text) {
         if (c > 0x7f) return std::nullopt;
         bytes[i] = char(c);
     }
-    FixedPoint::Units units;
-    int scale;
-    if (FixedPoint::parseAtOwnScale(bytes.constData(), bytes.size(), kMaxScale, FixedPoint::Rule::Number, &units,
-                                    &scale) != FixedPoint::Parse::Ok)
-        return std::nullopt;
-    return narrowed(units, scale);
+    return parseBytes(bytes.constData(), bytes.size());
 }
+
+std::optional<Decimal> Decimal::parse(QByteArrayView text) { return parseBytes(text.data(), text.size()); }
 
 Decimal Decimal::fromDouble(double value, int scale) {
     scale = qBound(0, scale, kMaxScale);
@@ -47,53 +56,54 @@ Decimal Decimal::fromDouble(double value, int scale) {
     // Too large for the requested scale: keep as many decimals as fit, then saturate.
     for (int s = scale; s >= 0; --s) {
         FixedPoint::Units units;
-        if (!FixedPoint::fromDouble(value, s, &units)) continue;
-        if (const auto d = narrowed(units, s)) return *d;
+        if (FixedPoint::fromDouble(value, s, &units)) return fromUnits(units, s);
     }
-    return Decimal(value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max(), 0);
+    const FixedPoint::Units largest = FixedPoint::pow10(FixedPoint::kMaxDigits) - 1;
+    return fromUnits(value < 0 ? -largest : largest, 0);
+}
+
+std::optional<qint64> Decimal::toMoneyUnits() const {
+    FixedPoint::Units units;
+    qint64 money;
+    if (!FixedPoint::rescale(this->units(), scale_, kMoneyScale, false, &units) || !FixedPoint::toInt64(units, &money))
+        return std::nullopt;
+    return money;
 }
 
 std::optional<Decimal> Decimal::rescaled(int scale) const {
     Q_ASSERT(scale >= 0 && scale <= kMaxScale);
     scale = qBound(0, scale, kMaxScale);
     FixedPoint::Units units;
-    if (!FixedPoint::rescale(units_, scale_, scale, false, &units)) return std::nullopt;
-    return narrowed(units, scale);
+    if (!FixedPoint::rescale(this->units(), scale_, scale, false, &units)) return std::nullopt;
+    return checked(units, scale);
 }
 
 QString Decimal::toString() const {
-    QByteArray s = FixedPoint::format(units_, scale_);
-    if (scale_ > 0) {
-        qsizetype end = s.size();
-        while (s[end - 1] == '0') --end;
-        if (s[end - 1] == '.') --end;
-        s.truncate(end);
-    }
-    return QString::fromLatin1(s);
+    return QString::fromLatin1(FixedPoint::digits(units(), scale_));
 }
 
 QString Decimal::toFixed(int decimals) const {
-    return QString::fromLatin1(FixedPoint::format(units_, scale_, qBound(0, decimals, kMaxScale)));
+    return QString::fromLatin1(FixedPoint::format(units(), scale_, qBound(0, decimals, kMaxScale)));
 }
 
 std::optional<Decimal> Decimal::plus(const Decimal& other) const {
-    const int scale = qMax(scale_, other.scale_);
+    const int scale = qMax(int(scale_), int(other.scale_));
     FixedPoint::Units sum;
-    if (FixedPoint::apply(FixedPoint::Op::Add, units_, scale_, other.units_, other.scale_, FixedPoint::kMaxDigits,
+    if (FixedPoint::apply(FixedPoint::Op::Add, units(), scale_, other.units(), other.scale_, FixedPoint::kMaxDigits,
                           scale, &sum) != FixedPoint::Status::Ok)
         return std::nullopt;
-    return narrowed(sum, scale);
+    return checked(sum, scale);
 }
 
 std::optional<Decimal> Decimal::minus(const Decimal& other) const {
-    const int scale = qMax(scale_, other.scale_);
+    const int scale = qMax(int(scale_), int(other.scale_));
     FixedPoint::Units difference;
-    if (FixedPoint::apply(FixedPoint::Op::Subtract, units_, scale_, other.units_, other.scale_,
+    if (FixedPoint::apply(FixedPoint::Op::Subtract, units(), scale_, other.units(), other.scale_,
                           FixedPoint::kMaxDigits, scale, &difference) != FixedPoint::Status::Ok)
         return std::nullopt;
-    return narrowed(difference, scale);
+    return checked(difference, scale);
 }
 
 int Decimal::compare(const Decimal& other) const {
-    return FixedPoint::compare(units_, scale_, other.units_, other.scale_);
+    return FixedPoint::compare(units(), scale_, other.units(), other.scale_);
 }

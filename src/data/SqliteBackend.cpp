@@ -54,8 +54,8 @@ DeclaredType expressionType(const TsqlType& type) {
     return {};
 }
 
-// A decimal at the column's scale (as many decimals as a Decimal holds), or at its own when
-// the column's scale would overflow it.
+// A decimal at the column's scale, or at its own when the column's scale would take it past
+// 38 digits.
 Value atScale(const Decimal& d, int scale) {
     const auto r = d.rescaled(qBound(0, scale, Decimal::kMaxScale));
     return Value(r ? *r : d);
@@ -77,15 +77,25 @@ Value readCell(sqlite3_stmt* stmt, int col, const DeclaredType& t) {
             if (t.known && t.type == FieldType::Text)
                 return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))));
             // Decimals at their own scale; a float (or a value of no known type) at money's.
-            return Value(Decimal::fromDouble(v, decimal ? qMin(t.scale, int(Decimal::kMaxScale)) : Decimal::kMoneyScale));
+            return Value(Decimal::fromDouble(v, decimal ? t.scale : Decimal::kMoneyScale));
+        }
+        case SQLITE_BLOB: {
+            // The stand-in carries and stores a value longer than a double holds as its digits
+            // in a BLOB (FixedPoint::Carrier::Digits), whatever type the column is read as.
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+            const QByteArrayView bytes(p, sqlite3_column_bytes(stmt, col));
+            if (!t.known || decimal)
+                if (const auto d = Decimal::parse(bytes)) return decimal ? atScale(*d, t.scale) : Value(*d);
+            return Value(QString::fromUtf8(bytes.data(), bytes.size()));
         }
         default: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-            const QString text = QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
-            // The stand-in hands over decimals too long for a double as their digits.
-            if (decimal && sqlite3_column_type(stmt, col) == SQLITE_TEXT)
-                if (const auto d = Decimal::parse(text)) return atScale(*d, t.scale);
-            return Value(text);
+            const QByteArrayView bytes(p, sqlite3_column_bytes(stmt, col));
+            // Digits as text: written by another tool into a column of text affinity, or by
+            // an earlier version of the stand-in.
+            if (decimal)
+                if (const auto d = Decimal::parse(bytes)) return atScale(*d, t.scale);
+            return Value(QString::fromUtf8(bytes.data(), bytes.size()));
         }
     }
 }

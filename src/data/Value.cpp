@@ -5,8 +5,9 @@ namespace {
 // A whole-number decimal as an integer; nullopt when it has a fraction or is out of range.
 std::optional<qint64> wholeNumber(const Decimal& d) {
     const auto whole = d.rescaled(0);
-    if (!whole || *whole != d) return std::nullopt;
-    return whole->units();
+    qint64 value;
+    if (!whole || *whole != d || !FixedPoint::toInt64(whole->units(), &value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace

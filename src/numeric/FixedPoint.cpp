@@ -444,12 +444,46 @@ QByteArray format(Units units, int scale, int decimals) {
     return text;
 }
 
+namespace {
+
+// The value with the zeros at the end of its fraction dropped.
+void shortest(U128* mag, int* scale) {
+    while (*scale > 0 && *mag % 10 == 0) {
+        *mag /= 10;
+        --*scale;
+    }
+}
+
+constexpr U128 kInt64Max = U128(std::numeric_limits<qint64>::max());
+
+}  // namespace
+
+QByteArray digits(Units units, int scale) {
+    U128 mag = magnitude(units);
+    shortest(&mag, &scale);
+    return format(withSign(mag, units < 0), scale);
+}
+
 Carrier carrierFor(Units units, int scale) {
-    const U128 m = magnitude(units);
-    if (scale == 0 && m <= U128(std::numeric_limits<qint64>::max())) return Carrier::Integer;
-    // Up to 15 significant digits a double gives back exactly the decimal it was made from.
-    if (m < kPow10.v[15] && scale <= 22) return Carrier::Real;
-    return Carrier::Text;
+    U128 mag = magnitude(units);
+    if (scale == 0 && mag <= kInt64Max) return Carrier::Integer;
+    if (mag < kPow10.v[15]) return Carrier::Real;  // every amount a payroll holds: decided at once
+    shortest(&mag, &scale);
+    if (mag < kPow10.v[15]) return Carrier::Real;
+    if (scale == 0 && mag <= kInt64Max) return Carrier::Integer;
+    return Carrier::Digits;
+}
+
+double realOf(Units units, int scale) {
+    U128 mag = magnitude(units);
+    if (mag >= kPow10.v[15] || scale > 22) shortest(&mag, &scale);
+    // Both exact as doubles: one correctly rounded division.
+    if (mag < kPow10.v[15] && scale <= 22) return toDouble(withSign(mag, units < 0), scale);
+    // Tiny values (more than 22 decimals): the text read by a correctly rounding reader.
+    const QByteArray text = format(withSign(mag, units < 0), scale);
+    double value = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return value;
 }
 
 }  // namespace FixedPoint

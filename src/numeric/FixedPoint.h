@@ -12,6 +12,7 @@
 namespace FixedPoint {
 
 __extension__ typedef __int128 Units;  // GCC and Clang: 38 digits need more than 64 bits
+__extension__ typedef unsigned __int128 UnitBits;  // a count's bits, for keeping it in two words
 
 constexpr int kMaxDigits = 38;
 
@@ -59,10 +60,22 @@ QByteArray format(Units units, int scale);
 // rounds to zero has no sign.
 QByteArray format(Units units, int scale, int decimals);
 
-// How a value is handed back to SQLite: a whole number as an integer, a value a double
-// carries exactly at its scale (at most 15 digits) as a double, anything longer as its
-// decimal text, so that no digit is lost between statements or on the way to the reader.
-enum class Carrier { Integer, Real, Text };
+// The shortest digits of a value: "-12.34" for -12.3400 at scale 4, "5" for 5.00. The form
+// a value too long for a double travels and is stored in, one text per value whatever its
+// type's scale, so that equal values are equal bytes.
+QByteArray digits(Units units, int scale);
+
+// How a value is handed to SQLite so that no digit is lost between statements, in a table
+// or on the way to the reader, and one value always travels the same way:
+//   Integer  a value of scale 0 within 64 bits, or a whole number of more than 15 digits
+//            within 64 bits at any scale;
+//   Real     a value of at most 15 significant digits (a double gives back exactly the
+//            decimal it was made from), made by realOf;
+//   Digits   anything longer: its digits() as a BLOB, which no column affinity converts
+//            (a numeric-looking TEXT in a money or decimal column would become a double).
+enum class Carrier { Integer, Real, Digits };
 Carrier carrierFor(Units units, int scale);
+// The double nearest to the value, for a value carried as Real.
+double realOf(Units units, int scale);
 
 }  // namespace FixedPoint

@@ -12,6 +12,15 @@ Decimal amountOf(const Value& v) {
     return ok ? d : Decimal(0, Decimal::kMoneyScale);
 }
 
+// The 小计's total pay with two decimals ("0.00"), or with every decimal it has when it has
+// more: rounding a total of four-decimal amounts would show a different total than its rows.
+QString subtotal(const Value& allpay) {
+    const Decimal d = amountOf(allpay);
+    const QString plain = d.toString();
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    return d.toFixed(qMax(2, point < 0 ? 0 : int(plain.size() - point - 1)));
+}
+
 // A sum over no value at all (every formula value NULL) is no pay: 0.
 QString plain(const Value& allpay) { return allpay.isNull() ? QStringLiteral("0") : allpay.toString(); }
 
@@ -29,9 +38,9 @@ QString average(const Value& allpay, const Value& cnt) {
     const Decimal sum = amountOf(allpay);
     if (count <= 0) return Decimal(0, 2).toFixed(2);
     // sum at four decimals divided by count, to two decimals: units / (100 * count), rounded.
-    const std::optional<Decimal> money = sum.rescaled(Decimal::kMoneyScale);
+    const std::optional<qint64> money = sum.toMoneyUnits();
     if (!money) return QString();  // past 64 bits of 1/10000: not a money value
-    const qint64 units = money->units();
+    const qint64 units = *money;
     const qint64 divisor = 100 * count;
     qint64 q = units / divisor;
     const qint64 r = units % divisor;
@@ -116,7 +125,7 @@ RecordSet PageRows::Query_New(const RecordSet& sumRS) const {
     const Value allpay = sumRS.value(QStringLiteral("allpay"));
     page.setValue(0, QStringLiteral("小计"));
     page.setValue(1, cnt.toString());
-    page.setValue(2, amountOf(allpay).toFixed(2));
+    page.setValue(2, subtotal(allpay));
     page.setValue(3, average(allpay, cnt));
     page.moveFirst();
     return page;

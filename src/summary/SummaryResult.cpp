@@ -50,7 +50,7 @@ ResultTable Query_Sel(const RecordSet& selectRS, const QStringList& names, const
             // server's own message rather than report a wrong total.
             const std::optional<Decimal> money = d.rescaled(Decimal::kMoneyScale);
             const std::optional<Decimal> total = money ? sums[i].plus(*money) : std::nullopt;
-            if (!total) {
+            if (!total || !total->toMoneyUnits()) {
                 out.error = moneyOverflowMessage() + QStringLiteral("\n合计：") + names[i];
                 return out;
             }

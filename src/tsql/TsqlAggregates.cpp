@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -23,13 +24,28 @@ struct State {
     bool started;
 };
 
+// A 128-bit count inside an aggregate's state: SQLite aligns that memory to 8 bytes only,
+// where a 16-byte load or store of the count itself may fault.
+class StoredUnits {
+public:
+    FixedPoint::Units get() const {
+        FixedPoint::Units u;
+        std::memcpy(&u, bytes_, sizeof u);
+        return u;
+    }
+    void set(FixedPoint::Units u) { std::memcpy(bytes_, &u, sizeof u); }
+
+private:
+    unsigned char bytes_[sizeof(FixedPoint::Units)];
+};
+
 int declaredScale(sqlite3_context* ctx) { return int(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx))); }
 
 const char* typeName(int scale) { return scale == 4 ? "money" : scale >= 0 ? "numeric" : "bigint"; }
 
 // The value as units at `scale`; sets the error and returns false when it cannot be one.
 bool units(sqlite3_context* ctx, sqlite3_value* v, int scale, qint64* out) {
-    if (sqlite3_value_type(v) == SQLITE_BLOB) {
+    if (sqlite3_value_type(v) == SQLITE_BLOB && !TsqlRuntime::isDigits(v)) {
         fail(ctx, QStringLiteral("操作数数据类型 varbinary 对于 sum 运算符无效。"));
         return false;
     }
@@ -48,9 +64,11 @@ void apply(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     }
     if (declaredScale(ctx) == kDynamic) {
         const int type = sqlite3_value_type(v);
-        if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+        // A number carried as its digits counts as the fraction it may have, like a float.
+        const bool digits = type == SQLITE_BLOB && TsqlRuntime::isDigits(v);
+        if (type == SQLITE_TEXT || (type == SQLITE_BLOB && !digits))
             return fail(ctx, QStringLiteral("操作数数据类型 varchar 对于 sum 运算符无效。"));
-        if (type == SQLITE_FLOAT && st->scale == kDynamic) {
+        if ((type == SQLITE_FLOAT || digits) && st->scale == kDynamic) {
             FixedPoint::Units moved;
             if (!FixedPoint::fromInteger(st->total, kDynamicScale, &moved) || !FixedPoint::toInt64(moved, &st->total))
                 return TsqlRuntime::overflow(ctx, "numeric");
@@ -103,14 +121,14 @@ void result(sqlite3_context* ctx) {
         value = st->total / st->count;
     }
     if (st->scale == kDynamic) return sqlite3_result_int64(ctx, value);
-    sqlite3_result_double(ctx, FixedPoint::toDouble(value, st->scale));
+    TsqlRuntime::resultDecimal(ctx, value, st->scale);
 }
 
 
 // SUM and AVG of decimal(p, s): exact 128-bit counts of units at the result's scale
 // (s for SUM, max(s, 6) for AVG), within the 38 digits of decimal(38, scale).
 struct DecimalState {
-    FixedPoint::Units total;
+    StoredUnits total;
     qint64 count;
 };
 
@@ -121,9 +139,10 @@ void applyDecimal(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     if (!TsqlRuntime::decimalUnits(ctx, v, scale, &u)) return;
     auto* st = static_cast<DecimalState*>(sqlite3_aggregate_context(ctx, sizeof(DecimalState)));
     if (!st) return sqlite3_result_error_nomem(ctx);
-    st->total += sign > 0 ? u : -u;  // both below 10^38: no 128-bit overflow
-    if (st->total >= FixedPoint::pow10(FixedPoint::kMaxDigits) || st->total <= -FixedPoint::pow10(FixedPoint::kMaxDigits))
+    const FixedPoint::Units total = st->total.get() + (sign > 0 ? u : -u);  // both below 10^38: no 128-bit overflow
+    if (total >= FixedPoint::pow10(FixedPoint::kMaxDigits) || total <= -FixedPoint::pow10(FixedPoint::kMaxDigits))
         return TsqlRuntime::overflow(ctx, "numeric");
+    st->total.set(total);
     st->count += sign;
 }
 
@@ -135,7 +154,45 @@ void resultDecimal(sqlite3_context* ctx) {
     auto* st = static_cast<DecimalState*>(sqlite3_aggregate_context(ctx, 0));
     if (!st || st->count <= 0) return sqlite3_result_null(ctx);
     // The average is the sum divided by the count, cut toward zero as decimal division is.
-    TsqlRuntime::resultDecimal(ctx, Average ? st->total / st->count : st->total, declaredScale(ctx));
+    const FixedPoint::Units total = st->total.get();
+    TsqlRuntime::resultDecimal(ctx, Average ? total / st->count : total, declaredScale(ctx));
+}
+
+// MIN and MAX of money and decimals. SQLite's own would order a value carried as its digits
+// (a BLOB) after every number; here each value is read exactly at its own scale and the one
+// kept is handed back as it came, so it reads back with every digit.
+struct ExtremeState {
+    sqlite3_value* kept;  // a copy of the value found so far, or nullptr
+    StoredUnits units;
+    int scale;
+};
+
+template <bool Greatest>
+void stepExtreme(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (TsqlRuntime::isNull(v)) return;
+    FixedPoint::Units units;
+    int scale;
+    if (!TsqlRuntime::ownUnits(ctx, v, &units, &scale)) return;
+    auto* st = static_cast<ExtremeState*>(sqlite3_aggregate_context(ctx, sizeof(ExtremeState)));
+    if (!st) return sqlite3_result_error_nomem(ctx);
+    if (st->kept) {
+        const int order = FixedPoint::compare(units, scale, st->units.get(), st->scale);
+        if (Greatest ? order <= 0 : order >= 0) return;
+        sqlite3_value_free(st->kept);
+    }
+    st->kept = sqlite3_value_dup(v);
+    if (!st->kept) return sqlite3_result_error_nomem(ctx);
+    st->units.set(units);
+    st->scale = scale;
+}
+
+void resultExtreme(sqlite3_context* ctx) {
+    auto* st = static_cast<ExtremeState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->kept) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, st->kept);
+    sqlite3_value_free(st->kept);
+    st->kept = nullptr;
 }
 
 }  // namespace
@@ -171,6 +228,13 @@ int TsqlAggregates::registerAll(sqlite3* db) {
                 average ? resultDecimal<true> : resultDecimal<false>, inverseDecimal, nullptr);
             if (rc != SQLITE_OK) return rc;
         }
+    }
+    for (const bool greatest : {false, true}) {
+        const int rc = sqlite3_create_function_v2(db, TsqlContract::extremeName(greatest).constData(), 1,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                                  greatest ? stepExtreme<true> : stepExtreme<false>, resultExtreme,
+                                                  nullptr);
+        if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;
 }

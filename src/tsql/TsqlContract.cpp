@@ -68,6 +68,8 @@ QByteArray aggregateName(Aggregate kind, bool average, int scale) {
     Q_UNREACHABLE();
 }
 
+QByteArray extremeName(bool greatest) { return greatest ? "tsql_nmax" : "tsql_nmin"; }
+
 ArithOp arithOp(const QString& symbol) {
     if (symbol == QLatin1String("+")) return ArithOp::Add;
     if (symbol == QLatin1String("-")) return ArithOp::Subtract;

@@ -66,6 +66,9 @@ constexpr int kMaxDecimalScale = 38;
 constexpr int kMoneyScale = 4;
 // The name of SUM (average false) or AVG; scale only for Fixed and Decimal.
 QByteArray aggregateName(Aggregate kind, bool average, int scale = 0);
+// MIN (greatest false) and MAX of money and decimals, tsql_nmin / tsql_nmax: the values
+// compared as the exact numbers they are, the one found given back as it came.
+QByteArray extremeName(bool greatest);
 
 // The server's collation as a collating sequence of the connection: "x COLLATE Chinese_PRC_CI_AS".
 inline constexpr char kCollation[] = "Chinese_PRC_CI_AS";

@@ -173,18 +173,23 @@ QString decimalCode(const QString& op, const TsqlType& a, const TsqlType& b, con
                                              result.precision(), result.scale()}));
 }
 
-// Digits beyond what a double carries exactly go to SQLite as text, read exactly by the
-// runtime functions; shorter numbers stay plain numbers.
-QString exactNumber(const QString& digits) {
-    int significant = 0;
-    bool leading = true;
-    for (const QChar c : digits) {
-        if (!c.isDigit()) continue;
-        if (leading && c == u'0') continue;
-        leading = false;
-        ++significant;
+// A decimal constant as SQLite text, carried the way the runtime hands back the same value
+// (FixedPoint::carrierFor): a plain number while a double or an integer holds it exactly,
+// otherwise its digits as a BLOB literal, which the runtime reads exactly and no column
+// affinity converts.
+QString exactNumber(const QString& written) {
+    const QByteArray text = written.toLatin1();
+    FixedPoint::Units units = 0;
+    int scale = 0;
+    if (FixedPoint::parseAtOwnScale(text.constData(), text.size(), FixedPoint::kMaxDigits, FixedPoint::Rule::Decimal,
+                                    &units, &scale) != FixedPoint::Parse::Ok)
+        throw TsqlError(TsqlMessages::arithmeticOverflow(QStringLiteral("numeric")));
+    switch (FixedPoint::carrierFor(units, scale)) {
+        case FixedPoint::Carrier::Real: return written;
+        case FixedPoint::Carrier::Integer: return QString::fromLatin1(FixedPoint::digits(units, scale));
+        case FixedPoint::Carrier::Digits: break;
     }
-    return significant > 15 ? TsqlSqlText::text(digits) : digits;
+    return QStringLiteral("X'") + QString::fromLatin1(FixedPoint::digits(units, scale).toHex()) + QLatin1Char('\'');
 }
 
 int textLength(const TsqlEmitted& e) { return e.type.is(K::Text) ? e.type.length() : -1; }
@@ -278,9 +283,10 @@ bool likeBounds(const QString& pattern, QString* low, QString* high) {
 }  // namespace
 
 QString TsqlExprEmitter::comparable(const TsqlEmitted& e) {
-    // A computed decimal may come as its digits (more than a double holds); SQLite would
-    // order that text after every number, so it is compared as the number it is.
-    if (e.type.is(K::Decimal) && !e.plain()) return QStringLiteral("CAST(%1 AS REAL)").arg(e.sql);
+    // Money and decimals longer than a double holds come as their digits in a BLOB, which
+    // SQLite would order after every number: they are compared as the numbers they are (to
+    // a double's 15 digits). Shorter values are doubles already, and compare as they are.
+    if (e.type.is(K::Decimal) || e.type.is(K::Money)) return QStringLiteral("CAST(%1 AS REAL)").arg(e.sql);
     return e.sql;
 }
 
@@ -432,7 +438,7 @@ TsqlEmitted TsqlExprEmitter::literal(const TsqlExpr& e) {
                     !FixedPoint::toInt64(units, &money))
                     throw TsqlError(TsqlMessages::arithmeticOverflow(QStringLiteral("money")));
                 t = QString::fromLatin1(FixedPoint::format(units, 4, 4));
-                r.sql = t;
+                r.sql = exactNumber(t);
                 r.type = TsqlType::money();
             } else {
                 const int point = int(e.text.indexOf(QLatin1Char('.')));
@@ -468,6 +474,15 @@ TsqlEmitted TsqlExprEmitter::negate(const TsqlExpr& e, const Context& c) {
     if (e.op == QLatin1String("+")) return v;
     TsqlEmitted r;
     r.type = v.type;
+    if (v.numberLiteral && v.type.is(K::Decimal)) {
+        // A negative constant is a constant: its digits carried as they are, never a double
+        // negated by SQLite.
+        const QString digits = v.literal.startsWith(QLatin1Char('-')) ? v.literal.mid(1) : QLatin1Char('-') + v.literal;
+        r.sql = QLatin1Char('(') + exactNumber(digits) + QLatin1Char(')');
+        r.numberLiteral = true;
+        r.literal = digits;
+        return r;
+    }
     if (v.type.is(K::Money))
         r.sql = call(Fn::MoneySubtract, {QStringLiteral("0"), v.sql});
     else if (v.type.is(K::Decimal) && !v.plain() && e.op == QLatin1String("-"))
@@ -876,6 +891,12 @@ TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
     }
     if (n == QLatin1String("MIN") || n == QLatin1String("MAX")) {
         r.type = v.type;
+        if (v.type.is(K::Money) || v.type.is(K::Decimal)) {
+            // Exactly, and the value found given back with every digit (DISTINCT changes nothing).
+            r.sql = QLatin1String(TsqlContract::extremeName(n == QLatin1String("MAX"))) + QLatin1Char('(') + v.sql +
+                    QLatin1Char(')');
+            return r;
+        }
         // Texts by the collation, computed decimals as the numbers they are.
         r.sql = n.toLower() + QLatin1Char('(') + distinct + (collates(v.type) ? collated(v) : comparable(v)) +
                 QLatin1Char(')');

@@ -73,6 +73,18 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
             result = qint64(w);
             break;
         }
+        case SQLITE_BLOB: {
+            // A value carried as its digits: rounded (money) or cut (decimal) like a float.
+            FixedPoint::Units units, whole;
+            int scale = 0;
+            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+            if (FixedPoint::parseAtOwnScale(p, sqlite3_value_bytes(v), FixedPoint::kMaxDigits, FixedPoint::Rule::Decimal,
+                                            &units, &scale) != FixedPoint::Parse::Ok)
+                return fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
+            FixedPoint::rescale(units, scale, 0, !(flags & TsqlContract::kIntFromMoney), &whole);
+            if (!FixedPoint::toInt64(whole, &result)) return overflow(ctx, type);
+            break;
+        }
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             switch (readInteger(p, sqlite3_value_bytes(v), &result)) {
@@ -96,7 +108,7 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     qint64 u;
-    if (moneyUnits(ctx, argv[0], &u)) sqlite3_result_double(ctx, FixedPoint::toDouble(u, kMoneyScale));
+    if (moneyUnits(ctx, argv[0], &u)) TsqlRuntime::resultMoney(ctx, u);
 }
 
 // tsql_decimal(x, p, s): rounded to s decimals, at most p digits; s = kKeepScale keeps the text's own.
@@ -107,13 +119,16 @@ void fnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int s = sqlite3_value_int(argv[2]);
     if (s < 0) {
         if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
-        FixedPoint::Units check;
-        if (FixedPoint::parse(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), 0,
-                              FixedPoint::Rule::Decimal, &check) == FixedPoint::Parse::Bad)
-            return conversionFailed(ctx, v, "numeric");
-        double d;
-        if (!textToDouble(v, &d)) return conversionFailed(ctx, v, "numeric");
-        return sqlite3_result_double(ctx, d);
+        // The text's own digits, every one of them.
+        FixedPoint::Units units;
+        int scale = 0;
+        switch (FixedPoint::parseAtOwnScale(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v),
+                                            FixedPoint::kMaxDigits, FixedPoint::Rule::Decimal, &units, &scale)) {
+            case FixedPoint::Parse::Ok: return TsqlRuntime::resultDecimal(ctx, units, scale);
+            case FixedPoint::Parse::Bad: return conversionFailed(ctx, v, "numeric");
+            case FixedPoint::Parse::Overflow: return overflow(ctx, "numeric");
+        }
+        return;
     }
     FixedPoint::Units u;
     if (!TsqlRuntime::decimalUnits(ctx, v, s, &u)) return;
@@ -132,7 +147,9 @@ void fnFloat(sqlite3_context* ctx, int, sqlite3_value** argv) {
             if (!textToDouble(v, &d)) return conversionFailed(ctx, v, "float");
             return sqlite3_result_double(ctx, d);
         }
-        default: return fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 float 的隐式转换。"));
+        default:
+            if (TsqlRuntime::isDigits(v)) return sqlite3_result_double(ctx, sqlite3_value_double(v));
+            return fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 float 的隐式转换。"));
     }
 }
 
@@ -166,7 +183,10 @@ void fnVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int decimalScale = qBound(0, sqlite3_value_int(argv[3]), FixedPoint::kMaxDigits);
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
-    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+    // A number carried as its digits is written in its type's way like any other number.
+    const bool digits = type == SQLITE_BLOB && kind != FormatCode::AsStored && kind != FormatCode::Int &&
+                        TsqlRuntime::isDigits(v);
+    if (type == SQLITE_TEXT || (type == SQLITE_BLOB && !digits)) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const int bytes = sqlite3_value_bytes(v);
         return sqlite3_result_text(ctx, p, n < 0 ? bytes : prefixBytes(p, bytes, n), SQLITE_TRANSIENT);
@@ -251,6 +271,9 @@ void fnArith(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* b = argv[2];
     if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
     int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    // A number carried as its digits takes part as the number it is.
+    if (ta == SQLITE_BLOB && TsqlRuntime::isDigits(a)) ta = SQLITE_FLOAT;
+    if (tb == SQLITE_BLOB && TsqlRuntime::isDigits(b)) tb = SQLITE_FLOAT;
     if (ta == SQLITE_BLOB || tb == SQLITE_BLOB)
         return fail(ctx, QStringLiteral("操作数数据类型 varbinary 对于 %1 运算符无效。").arg(QLatin1String(operatorName(op))));
     if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
@@ -325,7 +348,7 @@ void fnMoneyOp(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     qint64 a, b, r;
     if (!moneyUnits(ctx, argv[0], &a) || !moneyUnits(ctx, argv[1], &b)) return;
-    if (TsqlRuntime::moneyArith(ctx, Op, a, b, &r)) sqlite3_result_double(ctx, FixedPoint::toDouble(r, kMoneyScale));
+    if (TsqlRuntime::moneyArith(ctx, Op, a, b, &r)) TsqlRuntime::resultMoney(ctx, r);
 }
 
 // tsql_mcalc(program, x1, x2, ...): a tree of money operations in one call, the same as
@@ -384,7 +407,7 @@ void fnMoneyCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (top != 1 || next != argc) return broken();
     MoneySlot& result = stack[0];
     if (result.null) return sqlite3_result_null(ctx);
-    if (settle(result)) sqlite3_result_double(ctx, FixedPoint::toDouble(result.units, kMoneyScale));
+    if (settle(result)) TsqlRuntime::resultMoney(ctx, result.units);
 }
 
 // tsql_dcalc(code, a, b): a op b exact in the decimal type the translator gave it. code

@@ -2,6 +2,8 @@
 
 #include "tsql/TsqlMessages.h"
 
+#include <charconv>
+
 namespace TsqlRuntime {
 
 void fail(sqlite3_context* ctx, const QString& message) {
@@ -44,9 +46,18 @@ bool readUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Ru
             }
             break;
         }
-        default:
-            fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
-            return false;
+        default: {
+            // A value carried as its digits; any other BLOB is binary data, which no number takes.
+            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+            switch (FixedPoint::parse(p, sqlite3_value_bytes(v), scale, FixedPoint::Rule::Decimal, units)) {
+                case FixedPoint::Parse::Ok: ok = true; break;
+                case FixedPoint::Parse::Bad:
+                    fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
+                    return false;
+                case FixedPoint::Parse::Overflow: break;
+            }
+            break;
+        }
     }
     if (!ok) overflow(ctx, type);
     return ok;
@@ -67,16 +78,66 @@ bool decimalUnits(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint:
     return readUnits(ctx, v, scale, FixedPoint::Rule::Decimal, "numeric", units);
 }
 
+bool ownUnits(sqlite3_context* ctx, sqlite3_value* v, FixedPoint::Units* units, int* scale) {
+    char buffer[32];
+    const char* p = buffer;
+    qsizetype length = 0;
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            *scale = 0;
+            return FixedPoint::fromInteger(sqlite3_value_int64(v), 0, units);
+        case SQLITE_FLOAT: {
+            const auto r = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_value_double(v));
+            length = r.ptr - buffer;
+            break;
+        }
+        case SQLITE_TEXT:
+            p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            length = sqlite3_value_bytes(v);
+            break;
+        default:
+            p = static_cast<const char*>(sqlite3_value_blob(v));
+            length = sqlite3_value_bytes(v);
+            break;
+    }
+    switch (FixedPoint::parseAtOwnScale(p, length, FixedPoint::kMaxDigits, FixedPoint::Rule::Number, units, scale)) {
+        case FixedPoint::Parse::Ok: return true;
+        case FixedPoint::Parse::Overflow: overflow(ctx, "numeric"); return false;
+        case FixedPoint::Parse::Bad: break;
+    }
+    if (sqlite3_value_type(v) == SQLITE_TEXT) conversionFailed(ctx, v, "numeric");
+    else if (sqlite3_value_type(v) == SQLITE_FLOAT) overflow(ctx, "numeric");  // an infinity
+    else fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 numeric 的隐式转换。"));
+    return false;
+}
+
+bool isDigits(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_BLOB) return false;
+    FixedPoint::Units units;
+    const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+    return FixedPoint::parse(p, sqlite3_value_bytes(v), 0, FixedPoint::Rule::Decimal, &units) != FixedPoint::Parse::Bad;
+}
+
 void resultDecimal(sqlite3_context* ctx, FixedPoint::Units units, int scale) {
+    // The common case first, as it always went: a fraction of at most 15 digits is a double.
+    constexpr qint64 kReal = 1000000000000000;  // 10^15
+    if (scale > 0 && scale <= 22 && units > -kReal && units < kReal)
+        return sqlite3_result_double(ctx, FixedPoint::toDouble(units, scale));
     switch (FixedPoint::carrierFor(units, scale)) {
-        case FixedPoint::Carrier::Integer: return sqlite3_result_int64(ctx, qint64(units));
-        case FixedPoint::Carrier::Real: return sqlite3_result_double(ctx, FixedPoint::toDouble(units, scale));
-        case FixedPoint::Carrier::Text: {
-            const QByteArray t = FixedPoint::format(units, scale);
-            return sqlite3_result_text(ctx, t.constData(), t.size(), SQLITE_TRANSIENT);
+        case FixedPoint::Carrier::Integer: {
+            FixedPoint::Units whole = units;
+            FixedPoint::rescale(units, scale, 0, false, &whole);  // exact: nothing but zeros dropped
+            return sqlite3_result_int64(ctx, qint64(whole));
+        }
+        case FixedPoint::Carrier::Real: return sqlite3_result_double(ctx, FixedPoint::realOf(units, scale));
+        case FixedPoint::Carrier::Digits: {
+            const QByteArray t = FixedPoint::digits(units, scale);
+            return sqlite3_result_blob(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
     }
 }
+
+void resultMoney(sqlite3_context* ctx, qint64 units) { resultDecimal(ctx, units, kMoneyScale); }
 
 bool moneyArith(sqlite3_context* ctx, TsqlContract::ArithOp op, qint64 a, qint64 b, qint64* out) {
     using TsqlContract::ArithOp;

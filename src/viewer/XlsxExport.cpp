@@ -1,5 +1,7 @@
 #include "viewer/XlsxExport.h"
 
+#include "data/Decimal.h"
+#include "numeric/FixedPoint.h"
 #include "viewer/TitleRows.h"
 
 #include <QDir>
@@ -35,6 +37,10 @@ public:
         text[0] = cell(false);
         text[1] = cell(true);
         for (int bold = 0; bold < 2; ++bold) {
+            amountText[bold] = cell(bold);
+            format_set_align(amountText[bold], LXW_ALIGN_RIGHT);
+        }
+        for (int bold = 0; bold < 2; ++bold) {
             count[bold] = cell(bold);
             format_set_num_format(count[bold], "0");
         }
@@ -55,6 +61,7 @@ public:
     lxw_format* head = nullptr;
     lxw_format* text[2] = {};
     lxw_format* count[2] = {};
+    lxw_format* amountText[2] = {};  // an amount a spreadsheet number cannot hold, right-aligned as numbers are
 
 private:
     lxw_format* format(bool bold, double points) {
@@ -95,25 +102,41 @@ void spanRow(lxw_worksheet* ws, Status& st, int row, int columns, const QString&
         st(worksheet_write_string(ws, lxw_row_t(row), 0, utf8.constData(), f));
 }
 
-void writeCell(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& page, int r, int c, lxw_row_t row) {
+// A spreadsheet keeps and shows a number to 15 significant digits ("Excel specifications and
+// limits": number precision); a double carries any decimal of that many exactly.
+constexpr int kSpreadsheetDigits = 15;
+
+int significantDigits(const Decimal& d) {
+    int n = 0;
+    for (const char ch : FixedPoint::digits(d.units(), d.scale()))
+        if (ch >= '0' && ch <= '9' && (n > 0 || ch != '0')) ++n;
+    return n;
+}
+
+// Returns true when the cell holds an amount written as text.
+bool writeCell(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& page, int r, int c, lxw_row_t row) {
     const bool bold = page.isTotalRow(r);
     const QString& text = page.cell(r, c);
     const lxw_col_t col = lxw_col_t(c);
     if (text.trimmed().isEmpty()) {
         st(worksheet_write_blank(ws, row, col, page.isNumeric(c) ? fm.number(page.decimals(c), bold) : fm.text[bold]));
-        return;
+        return false;
     }
     if (page.isNumeric(c) || page.isHeadCount(c)) {
-        // Four decimals are what amounts carry; a double holds them exactly for any payroll sum.
-        const auto d = Decimal::parse(text);
-        const auto exact = d ? d->rescaled(Decimal::kMoneyScale) : std::nullopt;
-        if (exact) {
-            lxw_format* f = page.isHeadCount(c) ? fm.count[bold] : fm.number(page.decimals(c), bold);
-            st(worksheet_write_number(ws, row, col, exact->toString().toDouble(), f));
-            return;
+        if (const auto d = Decimal::parse(text)) {
+            if (significantDigits(*d) <= kSpreadsheetDigits) {
+                lxw_format* f = page.isHeadCount(c) ? fm.count[bold] : fm.number(page.decimals(c), bold);
+                st(worksheet_write_number(ws, row, col, d->toString().toDouble(), f));
+                return false;
+            }
+            // A number cell would show it rounded to 15 digits: the amount goes as the text
+            // its number format would show, every digit kept.
+            st(worksheet_write_string(ws, row, col, page.shown(r, c).toUtf8().constData(), fm.amountText[bold]));
+            return true;
         }
     }
     st(worksheet_write_string(ws, row, col, text.toUtf8().constData(), fm.text[bold]));
+    return false;
 }
 
 void writeSheet(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& page) {
@@ -151,8 +174,17 @@ void writeSheet(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& pa
         worksheet_freeze_panes(ws, lxw_row_t(row), 0);
     }
 
-    for (int r = 0; r < page.rowCount(); ++r, ++row)
-        for (int c = 0; c < columns; ++c) writeCell(ws, st, fm, page, r, c, lxw_row_t(row));
+    QByteArray amountsAsText;  // cells the spreadsheet should not flag as numbers stored as text
+    for (int r = 0; r < page.rowCount(); ++r, ++row) {
+        for (int c = 0; c < columns; ++c) {
+            if (!writeCell(ws, st, fm, page, r, c, lxw_row_t(row))) continue;
+            char cellName[LXW_MAX_CELL_NAME_LENGTH];
+            lxw_rowcol_to_cell(cellName, lxw_row_t(row), lxw_col_t(c));
+            amountsAsText += (amountsAsText.isEmpty() ? "" : " ") + QByteArray(cellName);
+        }
+    }
+    if (!amountsAsText.isEmpty())
+        st(worksheet_ignore_errors(ws, LXW_IGNORE_NUMBER_STORED_AS_TEXT, amountsAsText.constData()));
 
     if (anyText(page.footer())) {
         QStringList footer;

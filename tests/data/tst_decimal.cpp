@@ -64,14 +64,20 @@ void TestDecimal::parse_data() {
     QTest::newRow("largest") << "9223372036854775807" << true << "9223372036854775807" << 0;
     QTest::newRow("smallest") << "-9223372036854775808" << true << "-9223372036854775808" << 0;
     QTest::newRow("largest with decimals") << "922337203.6854775807" << true << "922337203.6854775807" << 10;
-    QTest::newRow("rounded at 18 decimals")
-        << "0.1234567890123456785" << true << "0.123456789012345679" << 18;
+    // decimal(38, s) as the server has it ("decimal and numeric (Transact-SQL)"): 38 digits,
+    // up to 38 of them decimals.
+    QTest::newRow("past 64 bits") << "9223372036854775808" << true << "9223372036854775808" << 0;
+    QTest::newRow("38 digits") << "-1234567890123456789012345678.9012345678" << true
+                               << "-1234567890123456789012345678.9012345678" << 10;
+    QTest::newRow("20 decimals") << "0.12345678901234567891" << true << "0.12345678901234567891" << 20;
+    QTest::newRow("rounded at 38 decimals")
+        << "0.123456789012345678901234567890123456785" << true << "0.12345678901234567890123456789012345679" << 38;
     QTest::newRow("rounds up to the last unit")
-        << "0.0000000000000000005" << true << "0.000000000000000001" << 18;
+        << "0.000000000000000000000000000000000000005" << true << "0.00000000000000000000000000000000000001" << 38;
     QTest::newRow("negative rounds away from zero")
-        << "-0.0000000000000000005" << true << "-0.000000000000000001" << 18;
-    QTest::newRow("rounds down to zero") << "0.0000000000000000004" << true << "0" << 18;
-    QTest::newRow("far below the last unit") << "1e-30" << true << "0" << 18;
+        << "-0.000000000000000000000000000000000000005" << true << "-0.00000000000000000000000000000000000001" << 38;
+    QTest::newRow("rounds down to zero") << "0.000000000000000000000000000000000000004" << true << "0" << 38;
+    QTest::newRow("far below the last unit") << "1e-40" << true << "0" << 38;
     QTest::newRow("zero with huge exponent") << "0e999999999" << true << "0" << 0;
 
     QTest::newRow("empty") << "" << false << "" << 0;
@@ -86,9 +92,9 @@ void TestDecimal::parse_data() {
     QTest::newRow("inner blank") << "1 000" << false << "" << 0;
     QTest::newRow("grouping") << "1,000" << false << "" << 0;
     QTest::newRow("trailing junk") << "12abc" << false << "" << 0;
-    QTest::newRow("one past largest") << "9223372036854775808" << false << "" << 0;
-    QTest::newRow("too many decimals to fit") << "9223372036.854775808" << false << "" << 0;
-    QTest::newRow("big real beyond 64 bits") << "1.0e+20" << false << "" << 0;
+    QTest::newRow("39 digits") << "100000000000000000000000000000000000000" << false << "" << 0;
+    QTest::newRow("too many decimals to fit") << "123456789012345678901234567890.123456789" << false << "" << 0;
+    QTest::newRow("big real beyond 38 digits") << "1.0e+38" << false << "" << 0;
     QTest::newRow("huge exponent") << "1e999999999999" << false << "" << 0;
 }
 
@@ -143,9 +149,10 @@ void TestDecimal::rescaled_data() {
     QTest::newRow("down, half up") << "1.25" << 1 << true << "1.3";
     QTest::newRow("down, half away from zero") << "-1.25" << 1 << true << "-1.3";
     QTest::newRow("down to whole") << "2.4999" << 0 << true << "2";
-    QTest::newRow("up to the limit") << "922337203685477.5807" << 4 << true << "922337203685477.5807";
-    QTest::newRow("up overflows") << "922337203685477.5807" << 5 << false << "";
-    QTest::newRow("negative up overflows") << "-1000000000000000000" << 1 << false << "";
+    QTest::newRow("money's largest") << "922337203685477.5807" << 4 << true << "922337203685477.5807";
+    QTest::newRow("up to 38 digits") << "922337203685477.5807" << 23 << true << "922337203685477.58070000000000000000000";
+    QTest::newRow("up overflows") << "9999999999999999999999999999999999.9999" << 5 << false << "";
+    QTest::newRow("negative up overflows") << "-10000000000000000000000000000000000000" << 1 << false << "";
 }
 
 void TestDecimal::rescaled() {
@@ -171,12 +178,14 @@ void TestDecimal::compare_data() {
     QTest::newRow("last of 18 decimals") << dec("1") << dec("1.000000000000000001") << -1;
     QTest::newRow("negatives") << dec("-1") << dec("-0.5") << -1;
     QTest::newRow("same scale") << dec("2.75") << dec("2.70") << 1;
-    // Scaling the first value to 18 decimals overflows; the order must still be right.
+    // Scaling the first value to the other's scale leaves 128 bits; the order must still be right.
     QTest::newRow("large against fine") << dec("922337203685477580") << dec("0.000000000000000001") << 1;
     QTest::newRow("large negative against fine")
         << dec("-922337203685477580") << dec("0.000000000000000001") << -1;
     QTest::newRow("fine against large") << dec("5.000000000000000001") << Decimal(kMax, 0) << -1;
     QTest::newRow("fine against large negative") << dec("-5.000000000000000001") << Decimal(kMin, 0) << 1;
+    QTest::newRow("38 whole digits against 38 decimals")
+        << dec("99999999999999999999999999999999999999") << dec("0.99999999999999999999999999999999999999") << 1;
 }
 
 void TestDecimal::compare() {
@@ -198,10 +207,14 @@ void TestDecimal::arithmetic() {
     QCOMPARE(dec("1.5").minus(dec("0.25"))->toString(), QStringLiteral("1.25"));
     QCOMPARE(dec("-0.01").plus(dec("0.01"))->toString(), QStringLiteral("0"));
 
-    QVERIFY(!Decimal(kMax, 0).plus(Decimal(1, 0)));
-    QVERIFY(!Decimal(kMin, 0).minus(Decimal(1, 0)));
-    QVERIFY(!Decimal(kMax, 0).plus(Decimal(1, 1)));  // aligning the scales overflows
-    QCOMPARE(Decimal(kMax, 0).minus(Decimal(kMax, 0))->toString(), QStringLiteral("0"));
+    // Past 64 bits, up to 38 digits.
+    QCOMPARE(Decimal(kMax, 0).plus(Decimal(1, 0))->toString(), QStringLiteral("9223372036854775808"));
+    QCOMPARE(Decimal(kMin, 0).minus(Decimal(1, 4))->toString(), QStringLiteral("-9223372036854775808.0001"));
+    const Decimal largest = dec("99999999999999999999999999999999999999");
+    QVERIFY(!largest.plus(Decimal(1, 0)));
+    QVERIFY(!largest.minus(dec("-1")));
+    QVERIFY(!dec("9999999999999999999999999999999999999").plus(Decimal(1, 2)));  // aligning the scales overflows
+    QCOMPARE(largest.minus(largest)->toString(), QStringLiteral("0"));
 }
 
 void TestDecimal::fromDouble_data() {

@@ -203,6 +203,49 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(QString::fromLatin1(FixedPoint::format(units, scale, decimals)), expected);
     }
+
+    // How a value travels to SQLite: one way per value whatever its type's scale, a double
+    // only where it gives back every digit, the shortest digits otherwise.
+    void choosesTheCarrier_data() {
+        QTest::addColumn<QString>("written");  // read at its own scale
+        QTest::addColumn<QString>("carrier");  // integer, real or digits
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("a whole number") << "5" << "integer" << "5";
+        QTest::newRow("a whole amount of a decimal type") << "5.00" << "real" << "5";
+        QTest::newRow("15 digits") << "99999999999.9999" << "real" << "99999999999.9999";
+        QTest::newRow("16 digits") << "999999999999.9999" << "digits" << "999999999999.9999";
+        QTest::newRow("zeros at the end do not count") << "1234567890.123450000000" << "real" << "1234567890.12345";
+        QTest::newRow("the largest money") << "922337203685477.5807" << "digits" << "922337203685477.5807";
+        QTest::newRow("the smallest money") << "-922337203685477.5808" << "digits" << "-922337203685477.5808";
+        QTest::newRow("a whole number of 19 digits at scale 2") << "1234567890123456789.00" << "integer"
+                                                                << "1234567890123456789";
+        QTest::newRow("past 64 bits") << "12345678901234567890.1234" << "digits" << "12345678901234567890.1234";
+        QTest::newRow("38 decimals") << "0.12345678901234567890123456789012345678" << "digits"
+                                     << "0.12345678901234567890123456789012345678";
+        QTest::newRow("a tiny value") << "0.00000000000000000000000000000000000123" << "real"
+                                      << "0.00000000000000000000000000000000000123";
+    }
+    void choosesTheCarrier() {
+        QFETCH(QString, written);
+        QFETCH(QString, carrier);
+        QFETCH(QString, digits);
+        const QByteArray bytes = written.toLatin1();
+        FixedPoint::Units u = 0;
+        int scale = 0;
+        QCOMPARE(FixedPoint::parseAtOwnScale(bytes.constData(), bytes.size(), 38, FixedPoint::Rule::Decimal, &u, &scale),
+                 FixedPoint::Parse::Ok);
+        const FixedPoint::Carrier c = FixedPoint::carrierFor(u, scale);
+        QCOMPARE(QString::fromLatin1(c == FixedPoint::Carrier::Integer ? "integer"
+                                     : c == FixedPoint::Carrier::Real  ? "real"
+                                                                       : "digits"),
+                 carrier);
+        QCOMPARE(QString::fromLatin1(FixedPoint::digits(u, scale)), digits);
+        if (c != FixedPoint::Carrier::Real) return;
+        // The double reads back as the same digits (its shortest form).
+        FixedPoint::Units back = 0;
+        QVERIFY(FixedPoint::fromDouble(FixedPoint::realOf(u, scale), scale, &back));
+        QCOMPARE(FixedPoint::compare(back, scale, u, scale), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFixedPoint)

@@ -413,6 +413,23 @@ private Q_SLOTS:
         QCOMPARE(workRows(), qint64(4 + 4 + 4 + 4));
     }
 
+    // Two pays of 999 999 999 999.9999 (more digits than a double holds) in the work table,
+    // the detail sums and the 小计 exact: the 小计 keeps its four decimals rather than round to
+    // the "0.00" it is written with otherwise (1999999999999.9998, never 2000000000000.00).
+    void bigPaysSumExactly() {
+        QVERIFY(cn_.execute(QStringLiteral("update paydata set c001 = '999999999999.9999' "
+                                           "where pay_year = '2026' and pay_id in ('E3', 'E4')"))
+                    .ok());
+        const StatRunOutcome r = StatRun::run(cn_, input(QStringLiteral("部门"), "202601", "202601"));
+        QVERIFY2(r.kind == StatRunOutcome::Kind::Written, qPrintable(r.message));
+        QCOMPARE(pages(r.setId).value(0).rows,
+                 (QStringList{"01 财务部|1|1000.5|1000.50", "02 生产部|2|1999999999999.9998|1000000000000.00",
+                              "04 审计科|1|700|700.00", "小计|4|2000000001700.4998|500000000425.12"}));
+        auto rs = cn_.query(QStringLiteral("select allpay from tmpYearSum where pay_id = 'E3'"));
+        QVERIFY(rs.ok());
+        QCOMPARE(rs->text(QStringLiteral("allpay")), QStringLiteral("999999999999.9999"));
+    }
+
     void departmentRange() {
         StatRunOutcome r = StatRun::run(cn_, input(QStringLiteral("部门"), "202512", "202601", QStringLiteral("0101,02")));
         QVERIFY2(r.kind == StatRunOutcome::Kind::Written, qPrintable(r.message));

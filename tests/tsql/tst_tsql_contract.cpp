@@ -158,10 +158,11 @@ private Q_SLOTS:
         }
     }
 
-    // Every SUM and AVG the contract names, over its whole range of scales, with one argument.
+    // Every SUM and AVG the contract names, over its whole range of scales, and the exact MIN
+    // and MAX, with one argument.
     void aggregatesAreRegistered() {
         using TsqlContract::Aggregate;
-        QList<QByteArray> names;
+        QList<QByteArray> names{TsqlContract::extremeName(false), TsqlContract::extremeName(true)};
         for (const bool average : {false, true}) {
             names << TsqlContract::aggregateName(Aggregate::Values, average)
                   << TsqlContract::aggregateName(Aggregate::MoneyCast, average);
@@ -224,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(run(statements.back()), expected);
     }
 
-    // SUM and AVG of each type, and the collation, as the emitters write them.
+    // SUM and AVG of each type, MIN and MAX of money and decimals, and the collation, as the
+    // emitters write them.
     void emittedAggregatesPrepare_data() {
         using TsqlContract::Aggregate;
         using TsqlContract::aggregateName;
@@ -243,6 +245,8 @@ private Q_SLOTS:
         row("select avg(d) as x from t", aggregateName(Aggregate::Decimal, true, 6));
         row("select sum(cast(s as decimal(38, 38))) as x from t",
             aggregateName(Aggregate::Decimal, false, TsqlContract::kMaxDecimalScale));
+        row("select min(m) as x from t", TsqlContract::extremeName(false));
+        row("select max(d) as x from t", TsqlContract::extremeName(true));
         QTest::newRow("collation") << QStringLiteral("select i from t where s > n")
                                    << QStringLiteral(" COLLATE ") + QLatin1String(TsqlContract::kCollation);
     }

@@ -16,13 +16,14 @@ SummaryReport::HeaderInput SampleSets::summaryHeader() {
     return in;
 }
 
-RecordSet SampleSets::summaryRows() {
+QList<QStringList> SampleSets::summaryData() {
+    return {{"财务部", "3", "3000.5", "1200", "50"}, {"人事部", "2", "8000", "0", "120.25"}, {"技术部", "12", "45678.9", "9000", ""}};
+}
+
+RecordSet SampleSets::summaryRows(const QList<QStringList>& data) {
     RecordSet pay;
     for (const char* f : {"dept_name", "Number", "c001", "c002", "c003"}) pay.appendField(QString::fromUtf8(f));
-    const QList<QStringList> rows{{"财务部", "3", "3000.5", "1200", "50"},
-                                  {"人事部", "2", "8000", "0", "120.25"},
-                                  {"技术部", "12", "45678.9", "9000", ""}};
-    for (const QStringList& r : rows) {
+    for (const QStringList& r : data) {
         pay.addNew();
         for (int i = 0; i < r.size(); ++i) pay.setValue(i, r[i]);
     }
@@ -52,10 +53,10 @@ RecordSet SampleSets::statisticsRows(int page) {
     return rs;
 }
 
-QString SampleSets::writeSummary(const QString& dir, double draw) {
+QString SampleSets::writeSummary(const QString& dir, double draw, const QList<QStringList>& data) {
     ReportFileSet set(dir);
     if (!set.prepare([draw] { return draw; }, nullptr)) return QString();
-    auto page = [](int) { return ReportPage{SummaryReport::headerLines(summaryHeader()), summaryRows(), QString()}; };
+    auto page = [&data](int) { return ReportPage{SummaryReport::headerLines(summaryHeader()), summaryRows(data), QString()}; };
     return writeReportSet(set, 1, page, nullptr).kind == SetOutcome::Kind::Complete ? set.setId() : QString();
 }
 

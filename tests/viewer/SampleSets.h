@@ -13,12 +13,14 @@
 class SampleSets {
 public:
     static SummaryReport::HeaderInput summaryHeader();
-    static RecordSet summaryRows();
+    // Rows of department name, head count and the three items; the summary adds its 合计.
+    static QList<QStringList> summaryData();
+    static RecordSet summaryRows(const QList<QStringList>& data = summaryData());
     static QStringList statisticsHeader(const QString& subTitle);
     static RecordSet statisticsRows(int page);
 
     // A complete set in dir; returns its set id ("" when writing failed).
-    static QString writeSummary(const QString& dir, double draw = 0.5);
+    static QString writeSummary(const QString& dir, double draw = 0.5, const QList<QStringList>& data = summaryData());
     static QString writeStatistics(const QString& dir, int pages = 3, double draw = 0.25);
     // A prepared statistics set with nothing written yet, and its pages one by one, as the
     // statistics run writes them: the header file, then the data file. The set's writer is

@@ -41,8 +41,8 @@ private:
         return reader.pages();
     }
     // Each sheet of a workbook as openpyxl reads it: name, merged ranges, rows of cells as
-    // "repr(value)|number format" joined by two blanks (trailing empty unformatted cells dropped),
-    // page setup.
+    // "repr(value)|number format" ("|right" after it for a right-aligned cell) joined by two
+    // blanks (trailing empty unformatted cells dropped), page setup.
     static QJsonArray readXlsx(const QString& path) {
         static const char* script = R"(
 import json, sys, openpyxl
@@ -51,7 +51,8 @@ out = []
 for ws in book.worksheets:
     rows = []
     for row in ws.iter_rows():
-        cells = ['%r|%s' % (c.value, c.number_format) for c in row]
+        cells = ['%r|%s%s' % (c.value, c.number_format, '|right' if c.alignment.horizontal == 'right' else '')
+                 for c in row]
         while cells and cells[-1] == 'None|General': cells.pop()
         rows.append('  '.join(cells))
     ps = ws.page_setup
@@ -156,6 +157,29 @@ private Q_SLOTS:
                      "None|General  None|General  None|#,##0.00  None|#,##0.00  None|#,##0.00",
                      "'合计'|General  17|0  56679.4|#,##0.00  10200|#,##0.00  170.25|#,##0.00",
                      "'单位负责人：    审核：    制表：[系统操作员]'|General"}));
+    }
+
+    // An amount with more significant digits than a spreadsheet number keeps (15, "Excel
+    // specifications and limits") would show rounded (9 999 999 999 999.9999 as
+    // 10,000,000,000,000.0000): it is written as the text its number format would show,
+    // right-aligned like the numbers; the amounts that fit stay numbers.
+    void xlsxKeepsLongAmounts() {
+        QTemporaryDir dir;
+        const QString id = SampleSets::writeSummary(dir.path(), 0.5,
+                                                    {{"财务部", "3", "9999999999999.9999", "1200", "50"},
+                                                     {"人事部", "2", "0.5", "0", "-123456789012345.67"}});
+        QVERIFY(!id.isEmpty());
+        const QString xlsx = dir.filePath(QStringLiteral("long.xlsx"));
+        const Run r = cli({QStringLiteral("--dir"), dir.path(), QStringLiteral("--set"), id, QStringLiteral("--xlsx"), xlsx});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonArray sheets = readXlsx(xlsx);
+        QCOMPARE(sheets.size(), 1);
+        QCOMPARE(rows(sheets[0].toObject()).mid(5, 4), (QStringList{
+                     "'财务部'|General  3|0  '9,999,999,999,999.9999'|General|right  1200|#,##0.00  50|#,##0.00",
+                     "'人事部'|General  2|0  0.5|#,##0.0000  0|#,##0.00  '-123,456,789,012,345.67'|General|right",
+                     "None|General  None|General  None|#,##0.0000  None|#,##0.00  None|#,##0.00",
+                     "'合计'|General  5|0  '10,000,000,000,000.4999'|General|right  1200|#,##0.00  "
+                     "'-123,456,789,012,295.67'|General|right"}));
     }
 
     void errors_data() {
