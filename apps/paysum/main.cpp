@@ -1,8 +1,7 @@
 #include "launch/forms/AppStart.h"
 #include "launch/LaunchRecord.h"
 #include "platform/ForeignWindow.h"
-#include "platform/ConsolePrompt.h"
-#include "platform/MessageBoxPrompt.h"
+#include "platform/ProgramPrompt.h"
 #include "platform/ProgramStart.h"
 #include "launch/RunContext.h"
 #include "platform/SettingsStore.h"
@@ -25,11 +24,8 @@ int main(int argc, char** argv) {
     ProgramStart::ensureRuntimeDir();
     QApplication app(argc, argv);
     ProgramStart::setUp();
-    MessageBoxPrompt boxes;
-    ConsolePrompt console;
-    boxes.setProgramTitle(QStringLiteral("工资汇总表"));
-    console.setProgramTitle(QStringLiteral("工资汇总表"));
-    PromptService& prompt = MessageBoxPrompt::seenByNobody() ? static_cast<PromptService&>(console) : boxes;
+    ProgramPrompt programPrompt(QStringLiteral("工资汇总表"));
+    PromptService& prompt = programPrompt.service();
     SettingsStore settings;
 
     AppStart::Environment env;
@@ -51,7 +47,7 @@ int main(int argc, char** argv) {
         case AppStart::Outcome::Failed: return 1;
         case AppStart::Outcome::Running: break;
     }
-    boxes.setParent(start.window());
+    programPrompt.setParent(start.window());
     // EndRun has run by then: the process ends without waiting for anything else.
     QObject::connect(start.window(), &frmReport::runFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();

@@ -1,5 +1,4 @@
-#include "platform/ConsolePrompt.h"
-#include "platform/MessageBoxPrompt.h"
+#include "platform/ProgramPrompt.h"
 #include "platform/ProgramStart.h"
 #include "viewer/forms/ViewerLaunch.h"
 
@@ -13,10 +12,7 @@ int main(int argc, char** argv) {
     ProgramStart::ensureRuntimeDir();
     QApplication app(argc, argv);
     ProgramStart::setUp();
-    MessageBoxPrompt boxes;
-    ConsolePrompt console;
-    boxes.setProgramTitle(QStringLiteral("报表浏览器"));
-    console.setProgramTitle(QStringLiteral("报表浏览器"));
-    PromptService& prompt = MessageBoxPrompt::seenByNobody() ? static_cast<PromptService&>(console) : boxes;
+    ProgramPrompt programPrompt(QStringLiteral("报表浏览器"));
+    PromptService& prompt = programPrompt.service();
     return ViewerLaunch::run(QApplication::arguments().mid(1), QCoreApplication::applicationDirPath(), prompt);
 }
