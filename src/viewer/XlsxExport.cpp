@@ -102,8 +102,8 @@ void spanRow(lxw_worksheet* ws, Status& st, int row, int columns, const QString&
         st(worksheet_write_string(ws, lxw_row_t(row), 0, utf8.constData(), f));
 }
 
-// A spreadsheet keeps and shows a number to 15 significant digits ("Excel specifications and
-// limits": number precision); a double carries any decimal of that many exactly.
+// A spreadsheet keeps and shows a number to 15 significant digits (Microsoft's page on Excel's
+// limits, "number precision"); a double carries any decimal of that many exactly.
 constexpr int kSpreadsheetDigits = 15;
 
 int significantDigits(const Decimal& d) {

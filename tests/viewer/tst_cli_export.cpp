@@ -159,8 +159,8 @@ private Q_SLOTS:
                      "'单位负责人：    审核：    制表：[系统操作员]'|General"}));
     }
 
-    // An amount with more significant digits than a spreadsheet number keeps (15, "Excel
-    // specifications and limits") would show rounded (9 999 999 999 999.9999 as
+    // An amount with more significant digits than a spreadsheet number keeps (15, Excel's
+    // documented number precision) would show rounded (9 999 999 999 999.9999 as
     // 10,000,000,000,000.0000): it is written as the text its number format would show,
     // right-aligned like the numbers; the amounts that fit stay numbers.
     void xlsxKeepsLongAmounts() {
