@@ -1,4 +1,4 @@
-#include "cli/BatchTool.h"
+#include "support/BatchRun.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -14,21 +14,12 @@ private:
     QTemporaryDir dir_;
     QString db_;
 
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
+    using Run = BatchRun;
     Run cli(QStringList args) {
-        QString out, err;
-        QTextStream o(&out), e(&err);
         args = QStringList{QStringLiteral("formulas"), QStringLiteral("--db"), QStringLiteral("Provider=SQLite;Data Source=") + db_,
                            QStringLiteral("--from"), QStringLiteral("200501"), QStringLiteral("--to"), QStringLiteral("200505")}
                + args;
-        const int code = runBatchTool(args, o, e);
-        o.flush();
-        e.flush();
-        return Run{code, out, err};
+        return runBatch(args);
     }
     static QString header() {
         return QStringLiteral("期间\t工资表\t所得额\t应纳税所得额\t应纳税额\t所得额(代码)\t应纳税所得额(代码)\t应纳税额(代码)\n");

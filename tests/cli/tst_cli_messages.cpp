@@ -1,4 +1,4 @@
-#include "cli/BatchTool.h"
+#include "support/BatchRun.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -15,18 +15,9 @@ class TestCliMessages : public QObject {
     Q_OBJECT
 
 private:
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
+    using Run = BatchRun;
     static Run cli(const QStringList& args) {
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = runBatchTool(args, o, e);
-        o.flush();
-        e.flush();
-        return Run{code, out, err};
+        return runBatch(args);
     }
 
 private Q_SLOTS:

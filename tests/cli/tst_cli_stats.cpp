@@ -1,4 +1,4 @@
-#include "cli/BatchTool.h"
+#include "support/BatchRun.h"
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -16,18 +16,9 @@ private:
     QTemporaryDir dir_;
     QString db_;
 
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
+    using Run = BatchRun;
     Run cli(const QStringList& args) {
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = runBatchTool(args, o, e);
-        o.flush();
-        e.flush();
-        return Run{code, out, err};
+        return runBatch(args);
     }
     Run stats(const QString& mode, const QStringList& more = {}) {
         return cli(QStringList{QStringLiteral("stats"), QStringLiteral("--db"), QStringLiteral("Provider=SQLite;Data Source=") + db_,
