@@ -1,10 +1,10 @@
 #include "data/SqliteBackend.h"
 
 #include "data/SqliteFileGuard.h"
-#include "tsql/TsqlMessages.h"
+#include "tsql/runtime/TsqlMessages.h"
 #include "tsql/TsqlSession.h"
-#include "tsql/TsqlSqliteErrors.h"
-#include "tsql/TsqlType.h"
+#include "tsql/runtime/TsqlSqliteErrors.h"
+#include "tsql/parse/TsqlType.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

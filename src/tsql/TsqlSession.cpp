@@ -1,13 +1,13 @@
 #include "tsql/TsqlSession.h"
 
-#include "tsql/TsqlAggregates.h"
-#include "tsql/TsqlCatalog.h"
-#include "tsql/TsqlCollation.h"
-#include "tsql/TsqlContract.h"
-#include "tsql/TsqlError.h"
-#include "tsql/TsqlFunctions.h"
-#include "tsql/TsqlParser.h"
-#include "tsql/TsqlStatementEmitter.h"
+#include "tsql/runtime/TsqlAggregates.h"
+#include "tsql/emit/TsqlCatalog.h"
+#include "tsql/runtime/TsqlCollation.h"
+#include "tsql/runtime/TsqlContract.h"
+#include "tsql/parse/TsqlError.h"
+#include "tsql/runtime/TsqlFunctions.h"
+#include "tsql/parse/TsqlParser.h"
+#include "tsql/emit/TsqlStatementEmitter.h"
 
 #include <sqlite3.h>
 

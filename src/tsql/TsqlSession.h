@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tsql/TsqlType.h"
+#include "tsql/parse/TsqlType.h"
 
 #include <QHash>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "PayrollFixture.h"
-#include "tsql/TsqlContract.h"
+#include "tsql/runtime/TsqlContract.h"
 #include "tsql/TsqlSession.h"
 
 #include <QSet>

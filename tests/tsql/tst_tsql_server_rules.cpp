@@ -1,7 +1,7 @@
 #include "data/Connection.h"
 #include "PayrollFixture.h"
-#include "tsql/TsqlCollation.h"
-#include "tsql/TsqlSqliteErrors.h"
+#include "tsql/runtime/TsqlCollation.h"
+#include "tsql/runtime/TsqlSqliteErrors.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,0 +1,93 @@
+#include "tsql/emit/TsqlConversion.h"
+
+#include "platform/GbkText.h"
+#include "tsql/runtime/TsqlContract.h"
+#include "tsql/parse/TsqlError.h"
+#include "tsql/emit/TsqlSqlText.h"
+
+namespace {
+
+using TsqlContract::Fn;
+
+QString number(int n) { return QString::number(n); }
+
+}  // namespace
+
+int TsqlConversion::storedLength(const QString& text, bool national) {
+    if (!national) return GbkText::byteLength(text);
+    int n = 0;
+    for (const QChar c : text)
+        if (!c.isLowSurrogate()) ++n;
+    return n;
+}
+
+TsqlContract::FormatCode TsqlConversion::formatCode(const TsqlType& type) {
+    using F = TsqlContract::FormatCode;
+    switch (type.kind()) {
+        case TsqlType::Kind::Int: return F::Int;
+        case TsqlType::Kind::Money: return F::Money;
+        case TsqlType::Kind::Decimal: return F::Decimal;
+        case TsqlType::Kind::Float: return F::Float;
+        default: return F::AsStored;
+    }
+}
+
+QString TsqlConversion::toText(const TsqlEmitted& value) {
+    if (!value.type.isNumeric()) return value.sql;
+    return TsqlContract::call(Fn::Varchar, {value.sql, number(TsqlContract::kNoLimit),
+                                            number(int(formatCode(value.type))), number(value.type.scale())});
+}
+
+QString TsqlConversion::convert(const TsqlEmitted& v, const TsqlType& to, Purpose purpose) {
+    using K = TsqlType::Kind;
+    const TsqlType& from = v.type;
+    if (from.is(K::Null) || to.is(K::Unknown)) return v.sql;
+    if (from.is(K::Bool)) throw TsqlError(QStringLiteral("在应使用值的上下文中指定了条件表达式。"));
+    if ((from.is(K::Other) || to.is(K::Other)) && !(from.kind() == to.kind())) {
+        if (to.is(K::Text) || from.is(K::Unknown) || to.is(K::Other)) return v.sql;
+        throw TsqlError(QStringLiteral("不支持的语法：将 %1 转换为 %2").arg(from.name(), to.name()));
+    }
+
+    switch (to.kind()) {
+        case K::Text: {
+            if (from.isNumeric()) {
+                return TsqlContract::call(
+                    Fn::Varchar, {v.sql, number(to.length()), number(int(formatCode(from))), number(from.scale())});
+            }
+            if (to.length() < 0 || purpose == Purpose::Implicit) return v.sql;
+            if (v.stringLiteral) {
+                const int len = storedLength(purpose == Purpose::Assign ? TsqlSqlText::withoutTrailingBlanks(v.literal) : v.literal,
+                                             to.national());
+                if (len <= to.length()) return v.sql;
+            } else if (from.is(K::Text) && from.length() >= 0 && from.length() <= to.length() &&
+                       (from.national() == to.national() || !from.national())) {
+                return v.sql;
+            }
+            if (purpose == Purpose::Cast) return QStringLiteral("substr(%1, 1, %2)").arg(v.sql).arg(to.length());
+            return TsqlContract::call(Fn::Fit, {v.sql, number(to.length()),
+                                                number(to.national() ? TsqlContract::kNvarchar : TsqlContract::kVarchar)});
+        }
+        case K::Int: {
+            if (from.is(K::Int) && (to.big() || !from.big())) return v.sql;
+            const int flags = (from.is(K::Money) ? TsqlContract::kIntFromMoney : 0) | (to.big() ? TsqlContract::kIntBig : 0);
+            return TsqlContract::call(Fn::Int, {v.sql, number(flags)});
+        }
+        case K::Money:
+            // Always through the function for a cast: the result must read back as money even
+            // when the stored value is a whole number.
+            if (purpose != Purpose::Cast && (from.is(K::Money) || from.is(K::Int))) return v.sql;
+            return TsqlContract::call(Fn::Money, {v.sql});
+        case K::Decimal:
+            if (purpose != Purpose::Cast && from.is(K::Int)) return v.sql;
+            if (purpose == Purpose::Implicit && from.is(K::Text))
+                return TsqlContract::call(Fn::Decimal, {v.sql, number(38), number(TsqlContract::kKeepScale)});
+            return TsqlContract::call(Fn::Decimal, {v.sql, number(to.precision()), number(to.scale())});
+        case K::Float:
+            if (from.is(K::Float)) return v.sql;
+            if (from.is(K::Text) || from.is(K::Unknown) || purpose == Purpose::Cast)
+                return TsqlContract::call(Fn::Float, {v.sql});
+            return v.sql;
+        default:
+            return v.sql;
+    }
+}

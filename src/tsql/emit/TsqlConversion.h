@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tsql/runtime/TsqlContract.h"
+#include "tsql/emit/TsqlEmitted.h"
+
+// Wraps an emitted value so that it turns into another SQL Server type as the server would
+// turn it: text read as a number (failing when it is not one), numbers written as text,
+// money rounded to four decimals. Which conversion a place needs is the emitters' choice.
+class TsqlConversion {
+public:
+    enum class Purpose {
+        Cast,      // CAST/CONVERT: text is cut silently to the length
+        Assign,    // INSERT/UPDATE into a column: text that does not fit is an error
+        Implicit,  // an operand meeting another type
+    };
+
+    static QString convert(const TsqlEmitted& value, const TsqlType& to, Purpose purpose);
+    // A value where text is expected (string functions, LIKE): numbers as the server writes them.
+    static QString toText(const TsqlEmitted& value);
+    // How the runtime's varchar conversion must write a number of this type.
+    static TsqlContract::FormatCode formatCode(const TsqlType& type);
+    // The length a text takes in a column: characters for nvarchar, bytes in the suite's
+    // code page (GBK, as GbkText counts them) for varchar.
+    static int storedLength(const QString& text, bool national);
+};

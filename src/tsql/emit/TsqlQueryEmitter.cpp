@@ -1,0 +1,283 @@
+#include "tsql/emit/TsqlQueryEmitter.h"
+
+#include "tsql/parse/TsqlError.h"
+#include "tsql/runtime/TsqlMessages.h"
+#include "tsql/emit/TsqlScope.h"
+#include "tsql/parse/TsqlSelect.h"
+#include "tsql/emit/TsqlSqlText.h"
+
+QString TsqlQueryEmitter::alias(const QString& exposed) {
+    QString candidate = exposed;
+    for (int n = 2; aliases_.contains(candidate.toLower()); ++n)
+        candidate = exposed + QLatin1Char(':') + QString::number(n);
+    aliases_.insert(candidate.toLower());
+    return candidate;
+}
+
+void TsqlQueryEmitter::checkGrouped(const TsqlExpr& e, const TsqlExprEmitter::Context& c, const QSet<QString>& keys,
+                                    const QString& clause) {
+    if (TsqlExprEmitter::isAggregate(e)) return;
+    switch (e.kind) {
+        case TsqlExpr::Kind::Column: {
+            const TsqlScope::Hit hit = c.scope->resolve(e.qualifier, e.text);
+            if (hit.outer) return;
+            const QString sql =
+                TsqlSqlText::name(hit.source->alias) + QLatin1Char('.') + TsqlSqlText::name(hit.column->name);
+            if (keys.contains(sql)) return;
+            throw TsqlError(QStringLiteral("%1中的列 '%2' 无效，因为该列没有包含在聚合函数或 GROUP BY 子句中。")
+                                .arg(clause, e.qualifier.isEmpty() ? e.text
+                                                                   : e.qualifier + QLatin1Char('.') + e.text));
+        }
+        case TsqlExpr::Kind::Exists:
+        case TsqlExpr::Kind::Scalar:
+            return;
+        case TsqlExpr::Kind::InQuery:
+            checkGrouped(e.args[0], c, keys, clause);
+            return;
+        default:
+            break;
+    }
+    if (!keys.isEmpty() && !e.args.empty() && keys.contains(exprs_.any(e, c).sql)) return;
+    for (const TsqlExpr& a : e.args) checkGrouped(a, c, keys, clause);
+}
+
+// What the steps of one SELECT share: its tables, the pieces written so far and what the
+// later steps need to know of the earlier ones.
+struct TsqlQueryEmitter::SelectState {
+    explicit SelectState(const TsqlScope* outer) : scope(outer) {}
+
+    TsqlScope scope;
+    QString from;   // the FROM clause's tables and joins, without the keyword
+    QString where;  // " WHERE ...", or empty
+    QSet<QString> keys;   // the GROUP BY expressions as emitted, for the grouping check
+    QStringList groupSql; // GROUP BY as SQLite must compare (texts by their sort keys)
+    bool grouped = false; // GROUP BY, HAVING or an aggregate anywhere: items must be grouped
+    QStringList itemSql;      // the values as written into the result, without their names
+    QStringList itemExprSql;  // without the conversion and the name, for ORDER BY under DISTINCT
+    QStringList itemSortSql;  // each item as ORDER BY must compare it, texts aside
+    std::vector<TsqlEmitted> itemEmitted;
+    QString having;  // " HAVING ...", or empty
+    QStringList orderSql;
+    bool distinct = false;  // DISTINCT still to be written (a GROUP BY may stand for it)
+    Query q;
+};
+
+TsqlQueryEmitter::Query TsqlQueryEmitter::select(const TsqlSelect& s, const TsqlScope* outer, bool subquery,
+                                                 const QVector<TsqlType>* targets,
+                                                 TsqlConversion::Purpose purpose) {
+    SelectState st(outer);
+    bindFrom(s, st);
+    bindWhere(s, st);
+    groupBy(s, st);
+    selectItems(s, st, targets, purpose);
+    bindHaving(s, st);
+    orderBy(s, st, subquery);
+    distinct(s, st);
+    st.q.sql = assemble(s, st);
+    return st.q;
+}
+
+// FROM: every table bound to its columns, joined in order.
+void TsqlQueryEmitter::bindFrom(const TsqlSelect& s, SelectState& st) {
+    using Context = TsqlExprEmitter::Context;
+    for (size_t i = 0; i < s.from.size(); ++i) {
+        const TsqlSelect::Source& src = s.from[i];
+        TsqlScope::Source bound;
+        bound.columns = catalog_.columns(src.table, src.temp);
+        bound.exposed = src.alias.isEmpty() ? src.table : src.alias;
+        bound.alias = alias(bound.exposed);
+        bound.nullable = src.join == TsqlSelect::Join::Left;
+        const QString piece =
+            TsqlSqlText::table(src.table, src.temp) + QStringLiteral(" AS ") + TsqlSqlText::name(bound.alias);
+        st.scope.add(bound);
+        if (i == 0) {
+            st.from = piece;
+            continue;
+        }
+        switch (src.join) {
+            case TsqlSelect::Join::Inner: st.from += QStringLiteral(" JOIN "); break;
+            case TsqlSelect::Join::Left: st.from += QStringLiteral(" LEFT JOIN "); break;
+            default: st.from += QStringLiteral(" CROSS JOIN "); break;
+        }
+        st.from += piece;
+        if (src.on) {
+            const Context on{&st.scope, false, false, QStringLiteral("ON 子句")};
+            st.from += QStringLiteral(" ON ") + exprs_.condition(*src.on, on).sql;
+        }
+    }
+}
+
+void TsqlQueryEmitter::bindWhere(const TsqlSelect& s, SelectState& st) {
+    if (!s.where) return;
+    const TsqlExprEmitter::Context c{&st.scope, false, false, QStringLiteral("WHERE 子句")};
+    st.where = QStringLiteral(" WHERE ") + exprs_.condition(*s.where, c).sql;
+}
+
+// The GROUP BY keys, and whether the query is grouped at all (an aggregate among the items
+// or in ORDER BY groups it as a whole).
+void TsqlQueryEmitter::groupBy(const TsqlSelect& s, SelectState& st) {
+    for (const TsqlExpr& g : s.groupBy) {
+        const TsqlExprEmitter::Context c{&st.scope, false, false, QStringLiteral("GROUP BY 子句")};
+        const TsqlEmitted em = exprs_.value(g, c);
+        st.keys.insert(em.sql);
+        st.groupSql << TsqlExprEmitter::orderKey(em.sql, em.type);
+    }
+    st.grouped = !s.groupBy.empty() || s.having.has_value();
+    for (const TsqlSelect::Item& item : s.items)
+        if (!item.star && TsqlExprEmitter::containsAggregate(item.expr)) st.grouped = true;
+    for (const TsqlSelect::Order& o : s.orderBy)
+        if (TsqlExprEmitter::containsAggregate(o.expr)) st.grouped = true;
+}
+
+// Items, with * expanded so that every column is named and typed.
+void TsqlQueryEmitter::selectItems(const TsqlSelect& s, SelectState& st, const QVector<TsqlType>* targets,
+                                   TsqlConversion::Purpose purpose) {
+    const TsqlExprEmitter::Context itemContext{&st.scope, true, false, QStringLiteral("选择列表")};
+    const auto addItem = [&](const TsqlEmitted& em, const QString& name) {
+        const int index = int(st.q.columns.size());
+        QString sql = em.sql;
+        if (targets && index < targets->size()) sql = TsqlConversion::convert(em, (*targets)[index], purpose);
+        st.itemSql << sql;
+        st.itemExprSql << em.sql;
+        st.itemSortSql << TsqlExprEmitter::comparable(em);
+        st.itemEmitted.push_back(em);
+        st.q.columns.append({name, em.type, em.column ? em.declared : QString(), em.notNull});
+    };
+    for (const TsqlSelect::Item& item : s.items) {
+        if (!item.star) {
+            const TsqlEmitted em = exprs_.value(item.expr, itemContext);
+            if (st.grouped) checkGrouped(item.expr, itemContext, st.keys, QStringLiteral("选择列表"));
+            addItem(em, item.hasAlias ? item.alias : em.name);
+            continue;
+        }
+        bool matched = false;
+        for (const TsqlScope::Source& src : st.scope.sources()) {
+            if (!item.starQualifier.isEmpty() && src.exposed.compare(item.starQualifier, Qt::CaseInsensitive) != 0)
+                continue;
+            matched = true;
+            for (const TsqlCatalog::Column& col : src.columns) {
+                TsqlEmitted em;
+                em.sql = TsqlSqlText::name(src.alias) + QLatin1Char('.') + TsqlSqlText::name(col.name);
+                em.type = col.type;
+                em.declared = col.declared;
+                em.column = true;
+                em.indexed = col.indexed;
+                em.notNull = col.notNull && !src.nullable;
+                if (st.grouped && !st.keys.contains(em.sql))
+                    throw TsqlError(
+                        QStringLiteral("选择列表中的列 '%1' 无效，因为该列没有包含在聚合函数或 GROUP BY 子句中。")
+                            .arg(src.exposed + QLatin1Char('.') + col.name));
+                addItem(em, col.name);
+            }
+        }
+        if (!matched) {
+            if (item.starQualifier.isEmpty()) throw TsqlError(QStringLiteral("没有指定表时，'SELECT *' 无效。"));
+            throw TsqlError(TsqlMessages::invalidObject(item.starQualifier));
+        }
+    }
+    if (targets && targets->size() != st.q.columns.size())
+        throw TsqlError(QStringLiteral("INSERT 语句的选择列表的项数与插入列表的列数不一致。"));
+}
+
+void TsqlQueryEmitter::bindHaving(const TsqlSelect& s, SelectState& st) {
+    if (!s.having) return;
+    const TsqlExprEmitter::Context c{&st.scope, true, false, QStringLiteral("HAVING 子句")};
+    st.having = QStringLiteral(" HAVING ") + exprs_.condition(*s.having, c).sql;
+    checkGrouped(*s.having, c, st.keys, QStringLiteral("HAVING 子句"));
+}
+
+// ORDER BY: a bare name may be an item's name, a number an item's position. Texts are
+// ordered by the server's collation; an item is then ordered by its own expression (in
+// SQLite a name inside an expression would find a table's column before the item).
+void TsqlQueryEmitter::orderBy(const TsqlSelect& s, SelectState& st, bool subquery) {
+    const QVector<Column>& columns = st.q.columns;
+    for (const TsqlSelect::Order& o : s.orderBy) {
+        const TsqlExpr& x = o.expr;
+        QString sql;
+        if (x.kind == TsqlExpr::Kind::Integer) {
+            const int n = x.text.toInt();
+            if (n < 1 || n > columns.size())
+                throw TsqlError(QStringLiteral("ORDER BY 位置号 %1 超出了选择列表中项数的范围。").arg(x.text));
+            sql = TsqlExprEmitter::collates(columns[n - 1].type)
+                      ? TsqlExprEmitter::orderKey(st.itemSql[n - 1], columns[n - 1].type)
+                  : st.itemSortSql[n - 1] != st.itemExprSql[n - 1] ? st.itemSortSql[n - 1]
+                                                                   : QString::number(n);
+        } else if (x.kind == TsqlExpr::Kind::String || x.kind == TsqlExpr::Kind::Decimal ||
+                   x.kind == TsqlExpr::Kind::Float || x.kind == TsqlExpr::Kind::Money ||
+                   x.kind == TsqlExpr::Kind::Null) {
+            throw TsqlError(QStringLiteral("ORDER BY 子句中不能使用常量表达式。"));
+        } else {
+            int match = -1;
+            if (x.kind == TsqlExpr::Kind::Column && x.qualifier.isEmpty()) {
+                for (int i = 0; i < columns.size(); ++i) {
+                    if (columns[i].name.compare(x.text, Qt::CaseInsensitive) != 0) continue;
+                    if (match >= 0 && st.itemExprSql[match] != st.itemExprSql[i])
+                        throw TsqlError(TsqlMessages::ambiguousColumn(x.text));
+                    if (match < 0) match = i;
+                }
+            }
+            if (match >= 0) {
+                sql = TsqlExprEmitter::collates(columns[match].type)
+                          ? TsqlExprEmitter::orderKey(st.itemSql[match], columns[match].type)
+                      : st.itemSortSql[match] != st.itemExprSql[match] ? st.itemSortSql[match]
+                                                                       : TsqlSqlText::name(columns[match].name);
+            } else {
+                const TsqlExprEmitter::Context c{&st.scope, true, false, QStringLiteral("ORDER BY 子句")};
+                const TsqlEmitted em = exprs_.value(x, c);
+                sql = em.sql;
+                if (s.distinct && !st.itemExprSql.contains(sql))
+                    throw TsqlError(QStringLiteral("如果指定了 SELECT DISTINCT，那么 ORDER BY 子句中的项就必须出现在选择列表中。"));
+                if (st.grouped) checkGrouped(x, c, st.keys, QStringLiteral("ORDER BY 子句"));
+                sql = TsqlExprEmitter::collates(em.type) ? TsqlExprEmitter::orderKey(em.sql, em.type)
+                                                         : TsqlExprEmitter::comparable(em);
+            }
+        }
+        st.orderSql << sql + (o.descending ? QStringLiteral(" DESC") : QString());
+    }
+    if (subquery && !s.orderBy.empty() && s.top < 0)
+        throw TsqlError(QStringLiteral("除非另外还指定了 TOP，否则 ORDER BY 子句在子查询中无效。"));
+}
+
+// DISTINCT compares texts by the collation too. Written as a GROUP BY of every item it
+// keeps the items plain, so their declared types still reach the reader; a query that
+// is grouped already attaches the collation to its text items instead.
+void TsqlQueryEmitter::distinct(const TsqlSelect& s, SelectState& st) {
+    st.distinct = s.distinct;
+    bool anyText = false;
+    for (const TsqlEmitted& em : st.itemEmitted) anyText = anyText || TsqlExprEmitter::collates(em.type);
+    if (!st.distinct || !anyText) return;
+    if (!st.grouped) {
+        QStringList distinctKeys;
+        for (const TsqlEmitted& em : st.itemEmitted)
+            if (!em.stringLiteral && !em.numberLiteral && !em.type.is(TsqlType::Kind::Null))
+                distinctKeys << TsqlExprEmitter::orderKey(em.sql, em.type);
+        if (!distinctKeys.isEmpty()) {
+            st.groupSql = distinctKeys;
+            st.distinct = false;
+        }
+        return;
+    }
+    for (int i = 0; i < st.itemSql.size(); ++i) {
+        TsqlEmitted shown = st.itemEmitted[size_t(i)];
+        if (st.itemSql[i] != shown.sql) shown.column = shown.outerColumn = false;  // converted for INSERT
+        shown.sql = st.itemSql[i];
+        st.itemSql[i] = TsqlExprEmitter::collated(shown);
+    }
+}
+
+// The statement from its pieces, the items named; TOP becomes LIMIT.
+QString TsqlQueryEmitter::assemble(const TsqlSelect& s, const SelectState& st) {
+    QStringList items = st.itemSql;
+    for (int i = 0; i < items.size(); ++i) items[i] += QStringLiteral(" AS ") + TsqlSqlText::name(st.q.columns[i].name);
+
+    QString sql = QStringLiteral("SELECT ");
+    if (st.distinct) sql += QStringLiteral("DISTINCT ");
+    sql += items.join(QStringLiteral(", "));
+    if (!st.from.isEmpty()) sql += QStringLiteral(" FROM ") + st.from;
+    sql += st.where;
+    if (!st.groupSql.isEmpty()) sql += QStringLiteral(" GROUP BY ") + st.groupSql.join(QStringLiteral(", "));
+    sql += st.having;
+    if (!st.orderSql.isEmpty()) sql += QStringLiteral(" ORDER BY ") + st.orderSql.join(QStringLiteral(", "));
+    if (s.top >= 0) sql += QStringLiteral(" LIMIT ") + QString::number(s.top);
+    return sql;
+}

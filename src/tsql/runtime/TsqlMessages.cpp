@@ -1,0 +1,42 @@
+#include "tsql/runtime/TsqlMessages.h"
+
+namespace TsqlMessages {
+
+QString invalidObject(const QString& name) { return QStringLiteral("对象名 '%1' 无效。").arg(name); }
+
+QString objectExists(const QString& name) { return QStringLiteral("数据库中已存在名为 '%1' 的对象。").arg(name); }
+
+QString cannotDropTable(const QString& name) {
+    return QStringLiteral("无法对 表 '%1' 执行删除，因为它不存在，或者您没有所需的权限。").arg(name);
+}
+
+QString invalidColumn(const QString& name) { return QStringLiteral("列名 '%1' 无效。").arg(name); }
+
+QString ambiguousColumn(const QString& name) { return QStringLiteral("列名 '%1' 不明确。").arg(name); }
+
+QString duplicateKey(const QString& kind, const QString& constraint, const QString& table) {
+    return QStringLiteral("违反了 %1 约束 '%2'。不能在对象 '%3' 中插入重复键。").arg(kind, constraint, table);
+}
+
+QString duplicateIndexKey(const QString& index, const QString& table) {
+    return QStringLiteral("不能在具有唯一索引 '%1' 的对象 '%2' 中插入重复键的行。").arg(index, table);
+}
+
+QString nullNotAllowed(const QString& column, const QString& table, const QString& statement) {
+    return QStringLiteral("不能将值 NULL 插入列 '%1'，表 '%2'；列不允许有 Null 值。%3 失败。").arg(column, table, statement);
+}
+
+QString conversionFailed(const QString& value, const QString& toType, const QString& fromType) {
+    return QStringLiteral("在将 %1 值 '%2' 转换成数据类型 %3 时失败。").arg(fromType, value, toType);
+}
+
+QString arithmeticOverflow(const QString& typeName) {
+    // The server leaves the word "expression" untranslated in this message.
+    return QStringLiteral("将 expression 转换为数据类型 %1 时出现算术溢出错误。").arg(typeName);
+}
+
+QString divideByZero() { return QStringLiteral("遇到以零作除数错误。"); }
+
+QString nestedTooDeeply() { return QStringLiteral("SQL 语句的某个部分嵌套过深。请重写查询或将其分解为较小的查询。"); }
+
+}  // namespace TsqlMessages
