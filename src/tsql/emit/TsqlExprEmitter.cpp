@@ -1,5 +1,6 @@
 #include "numeric/FixedPoint.h"
 #include "tsql/emit/TsqlExprEmitter.h"
+#include "tsql/emit/TsqlCallArgs.h"
 
 #include "tsql/runtime/TsqlContract.h"
 #include "tsql/emit/TsqlConversion.h"
@@ -19,6 +20,7 @@ using TsqlContract::Aggregate;
 using TsqlContract::ArithOp;
 using TsqlContract::Fn;
 using TsqlContract::call;
+using TsqlCallArgs::textLength;
 
 QString number(qint64 n) { return QString::number(n); }
 
@@ -192,7 +194,6 @@ QString exactNumber(const QString& written) {
     return QStringLiteral("X'") + QString::fromLatin1(FixedPoint::digits(units, scale).toHex()) + QLatin1Char('\'');
 }
 
-int textLength(const TsqlEmitted& e) { return e.type.is(K::Text) ? e.type.length() : -1; }
 
 // Notes that `e` was written as tsql_money(operand) (see TsqlEmitted::moneyCastOf).
 void noteMoneyCast(TsqlEmitted& e, const TsqlEmitted& operand) {
@@ -800,70 +801,9 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
 }
 
 TsqlEmitted TsqlExprEmitter::function(const TsqlExpr& e, const Context& c) {
-    const QString& n = e.text;
-    const auto need = [&](size_t count) {
-        if (e.args.size() != count) throw TsqlError(QStringLiteral("%1 函数需要 %2 个参数。").arg(n).arg(count));
-        if (e.distinct) throw TsqlError(QStringLiteral("关键字 'DISTINCT' 附近有语法错误。"));
-    };
-    const auto asText = [](const TsqlEmitted& v) {
-        return v.type.is(K::Text) ? v.type : TsqlType::text(-1, false);
-    };
     TsqlEmitted r;
-    if (n == QLatin1String("LEFT") || n == QLatin1String("RIGHT")) {
-        need(2);
-        const TsqlEmitted s = value(e.args[0], c);
-        const TsqlEmitted k = value(e.args[1], c);
-        r.sql = call(n == QLatin1String("LEFT") ? Fn::Left : Fn::Right,
-                     {TsqlConversion::toText(s), TsqlConversion::convert(k, TsqlType::integer(), Purpose::Implicit)});
-        int len = textLength(s);
-        if (k.numberLiteral) len = len < 0 ? int(k.literal.toInt()) : qMin(len, int(k.literal.toInt()));
-        r.type = TsqlType::text(len < 0 ? -1 : qMax(1, len), asText(s).national());
-        return r;
-    }
-    if (n == QLatin1String("LTRIM") || n == QLatin1String("RTRIM")) {
-        need(1);
-        const TsqlEmitted s = value(e.args[0], c);
-        r.sql = n.toLower() + QLatin1Char('(') + TsqlConversion::toText(s) + QLatin1Char(')');
-        r.type = asText(s);
-        return r;
-    }
-    if (n == QLatin1String("LEN")) {
-        need(1);
-        const TsqlEmitted s = value(e.args[0], c);
-        r.sql = QStringLiteral("length(rtrim(%1))").arg(TsqlConversion::toText(s));
-        r.type = TsqlType::integer();
-        return r;
-    }
-    if (n == QLatin1String("SUBSTRING")) {
-        need(3);
-        const TsqlEmitted s = value(e.args[0], c);
-        const TsqlEmitted from = value(e.args[1], c);
-        const TsqlEmitted count = value(e.args[2], c);
-        r.sql = call(Fn::Substring, {TsqlConversion::toText(s),
-                                     TsqlConversion::convert(from, TsqlType::integer(), Purpose::Implicit),
-                                     TsqlConversion::convert(count, TsqlType::integer(), Purpose::Implicit)});
-        r.type = TsqlType::text(count.numberLiteral ? qMax(1, count.literal.toInt()) : textLength(s),
-                                asText(s).national());
-        return r;
-    }
-    if (n == QLatin1String("UPPER") || n == QLatin1String("LOWER")) {
-        need(1);
-        const TsqlEmitted s = value(e.args[0], c);
-        r.sql = call(n == QLatin1String("UPPER") ? Fn::Upper : Fn::Lower, {TsqlConversion::toText(s)});
-        r.type = asText(s);
-        return r;
-    }
-    if (n == QLatin1String("ISNULL")) {
-        need(2);
-        const TsqlEmitted a = value(e.args[0], c);
-        const TsqlEmitted b = value(e.args[1], c);
-        r.type = a.type.is(K::Null) ? b.type : a.type;
-        // The server counts ISNULL(x, y) as never NULL when y never is.
-        r.notNull = a.notNull || b.notNull;
-        r.sql = QStringLiteral("ifnull(%1, %2)").arg(a.sql, TsqlConversion::convert(b, r.type, Purpose::Cast));
-        return r;
-    }
-    throw TsqlError(QStringLiteral("不支持的函数：") + n);
+    if (stringCall(e, c, &r) || numberCall(e, c, &r) || dateCall(e, c, &r) || nullCall(e, c, &r)) return r;
+    throw TsqlError(QStringLiteral("不支持的函数：") + e.text);
 }
 
 TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
