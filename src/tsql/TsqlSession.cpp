@@ -6,6 +6,8 @@
 #include "tsql/runtime/TsqlContract.h"
 #include "tsql/parse/TsqlError.h"
 #include "tsql/runtime/TsqlFunctions.h"
+#include "tsql/runtime/TsqlNumberFunctions.h"
+#include "tsql/runtime/TsqlStringFunctions.h"
 #include "tsql/parse/TsqlParser.h"
 #include "tsql/emit/TsqlStatementEmitter.h"
 
@@ -20,6 +22,8 @@ constexpr int kCacheLimit = 256;  // distinct statement texts kept; the program 
 TsqlSession::TsqlSession(sqlite3* db) : catalog_(new TsqlCatalog(db)) {
     int rc = TsqlFunctions::registerAll(db);
     if (rc == SQLITE_OK) rc = TsqlAggregates::registerAll(db);
+    if (rc == SQLITE_OK) rc = TsqlStringFunctions::registerAll(db);
+    if (rc == SQLITE_OK) rc = TsqlNumberFunctions::registerAll(db);
     if (rc != SQLITE_OK) {
         setupError_ = QStringLiteral("无法在数据库连接上注册函数：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         return;

@@ -126,6 +126,17 @@ private:
             {Fn::Upper, "select upper(s) as x from t"},
             {Fn::Lower, "select lower(s) as x from t"},
             {Fn::SortKey, "select s from t order by s"},
+            // string and numeric functions
+            {Fn::CharIndex, "select charindex('a', s, 2) as x from t"},
+            {Fn::PatIndex, "select patindex('%a_%', n) as x from t"},
+            {Fn::Replace, "select replace(s, 'a', n) as x from t"},
+            {Fn::Replicate, "select replicate(s, i) as x from t"},
+            {Fn::Replicate, "select space(i) as x from t"},
+            {Fn::Stuff, "select stuff(s, 1, 2, 'x') as x from t"},
+            {Fn::DataLength, "select datalength(n) as x from t"},
+            {Fn::Round, "select round(d, 1) as x from t"},
+            {Fn::Round, "select round(u, -1, 1) as x from t"},
+            {Fn::Str, "select str(f, 8, 2) as x from t"},
         };
         return cases;
     }

@@ -520,7 +520,7 @@ private Q_SLOTS:
         QTest::newRow("variable") << "select @x" << "@x";
         QTest::newRow("truncate") << "truncate table ini" << "TRUNCATE";
         QTest::newRow("view") << "create view v as select ini_t from ini" << "CREATE VIEW";
-        QTest::newRow("function") << "select coalesce(c300, '') as x from paydata" << "COALESCE";
+        QTest::newRow("function") << "select soundex(c300) as x from paydata" << "SOUNDEX";
         QTest::newRow("table hint") << "select * from ini with (nolock)" << "WITH (...)";
         QTest::newRow("SQLite's own dialect") << "create temp table t (a int)" << "CREATE TEMP";
         QTest::newRow("derived table") << "select * from (select 1 as a) x" << "派生表";

@@ -17,6 +17,13 @@ inline void need(const TsqlExpr& e, size_t count) {
     if (e.distinct) throw TsqlError(QStringLiteral("关键字 'DISTINCT' 附近有语法错误。"));
 }
 
+// The same for a function that takes from `least` to `most` arguments.
+inline void needBetween(const TsqlExpr& e, size_t least, size_t most) {
+    if (e.args.size() < least || e.args.size() > most)
+        throw TsqlError(QStringLiteral("%1 函数需要 %2 到 %3 个参数。").arg(e.text).arg(least).arg(most));
+    if (e.distinct) throw TsqlError(QStringLiteral("关键字 'DISTINCT' 附近有语法错误。"));
+}
+
 // A text's declared length in characters, or -1 when it is not known (or not a text).
 inline int textLength(const TsqlEmitted& e) { return e.type.is(TsqlType::Kind::Text) ? e.type.length() : -1; }
 

@@ -744,6 +744,30 @@ TsqlEmitted TsqlExprEmitter::subquery(const TsqlExpr& e, const Context& c) {
     return r;
 }
 
+TsqlType TsqlExprEmitter::commonType(std::vector<TsqlEmitted>& results) {
+    TsqlType type = TsqlType::null();
+    bool unknown = false;
+    for (const TsqlEmitted& r : results) {
+        const TsqlType& t = r.type;
+        if (t.is(K::Null)) continue;
+        if (t.is(K::Unknown)) unknown = true;
+        if (type.is(K::Null)) {
+            type = t;
+        } else if (t.isNumeric() || type.isNumeric()) {
+            if (!t.isNumeric()) continue;
+            type = type.isNumeric() ? TsqlType::wider(type, t) : t;
+        } else if (t.is(K::Text) && type.is(K::Text)) {
+            const int la = type.length(), lb = t.length();
+            type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMax(la, lb), type.national() || t.national());
+        }
+    }
+    if (unknown) type = TsqlType::unknown();
+    if (type.isNumeric())
+        for (TsqlEmitted& r : results)
+            if (r.type.is(K::Text)) r.sql = TsqlConversion::convert(r, type, Purpose::Implicit);
+    return type;
+}
+
 TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
     const size_t first = e.hasOperand ? 1 : 0;
     const size_t pairEnd = e.args.size() - (e.hasElse ? 1 : 0);
@@ -768,26 +792,7 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
     std::vector<TsqlEmitted> results;
     for (size_t i = first + 1; i < pairEnd; i += 2) results.push_back(value(e.args[i], c));
     if (e.hasElse) results.push_back(value(e.args.back(), c));
-    TsqlType type = TsqlType::null();
-    bool unknown = false;
-    for (const TsqlEmitted& r : results) {
-        const TsqlType& t = r.type;
-        if (t.is(K::Null)) continue;
-        if (t.is(K::Unknown)) unknown = true;
-        if (type.is(K::Null)) {
-            type = t;
-        } else if (t.isNumeric() || type.isNumeric()) {
-            if (!t.isNumeric()) continue;
-            type = type.isNumeric() ? TsqlType::wider(type, t) : t;
-        } else if (t.is(K::Text) && type.is(K::Text)) {
-            const int la = type.length(), lb = t.length();
-            type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMax(la, lb), type.national() || t.national());
-        }
-    }
-    if (unknown) type = TsqlType::unknown();
-    if (type.isNumeric())
-        for (TsqlEmitted& r : results)
-            if (r.type.is(K::Text)) r.sql = TsqlConversion::convert(r, type, Purpose::Implicit);
+    const TsqlType type = commonType(results);
 
     QString sql = QStringLiteral("CASE");
     if (e.hasOperand) sql += QLatin1Char(' ') + operand.sql;

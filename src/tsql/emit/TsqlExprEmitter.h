@@ -3,6 +3,8 @@
 #include "tsql/emit/TsqlEmitted.h"
 #include "tsql/parse/TsqlExpr.h"
 
+#include <vector>
+
 class TsqlQueryEmitter;
 class TsqlScope;
 
@@ -60,6 +62,9 @@ private:
     TsqlEmitted between(const TsqlExpr& e, const Context& c);
     TsqlEmitted subquery(const TsqlExpr& e, const Context& c);
     TsqlEmitted caseExpr(const TsqlExpr& e, const Context& c);
+    // The type values that meet as one result take (CASE's branches, COALESCE's arguments):
+    // the highest by data type precedence, texts meeting a number converted to it in place.
+    static TsqlType commonType(std::vector<TsqlEmitted>& results);
     TsqlEmitted function(const TsqlExpr& e, const Context& c);
     // The scalar functions by family, one file each (TsqlStringCalls.cpp, TsqlNumberCalls.cpp,
     // TsqlDateCalls.cpp, TsqlNullCalls.cpp): true when the family knows the name, with the

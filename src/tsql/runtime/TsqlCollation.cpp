@@ -14,6 +14,27 @@
 
 namespace TsqlCollation {
 
+UCollator* openCollator(QString* error) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* icu = ucol_open("zh", &status);  // pinyin is the Chinese default
+    if (U_FAILURE(status)) {
+        if (error) *error = QStringLiteral("ICU 中文排序规则不可用：%1").arg(QLatin1String(u_errorName(status)));
+        if (icu) ucol_close(icu);
+        return nullptr;
+    }
+    // Case and width differ at the third level: compared up to the second only.
+    ucol_setStrength(icu, UCOL_SECONDARY);
+    // Chinese's own collation puts Han before Latin; the server puts digits and Latin first.
+    const int32_t none = UCOL_REORDER_CODE_NONE;
+    ucol_setReorderCodes(icu, &none, 1, &status);
+    if (U_FAILURE(status)) {
+        if (error) *error = QStringLiteral("ICU 排序规则设置失败：%1").arg(QLatin1String(u_errorName(status)));
+        ucol_close(icu);
+        return nullptr;
+    }
+    return icu;
+}
+
 namespace {
 
 // One ICU collator with what makes plain ASCII text quick: the primary weight order of
@@ -24,23 +45,8 @@ namespace {
 class Collator {
 public:
     static std::unique_ptr<Collator> open(QString* error) {
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator* icu = ucol_open("zh", &status);  // pinyin is the Chinese default
-        if (U_FAILURE(status)) {
-            if (error) *error = QStringLiteral("ICU 中文排序规则不可用：%1").arg(QLatin1String(u_errorName(status)));
-            if (icu) ucol_close(icu);
-            return nullptr;
-        }
-        // Case and width differ at the third level: compared up to the second only.
-        ucol_setStrength(icu, UCOL_SECONDARY);
-        // Chinese's own collation puts Han before Latin; the server puts digits and Latin first.
-        const int32_t none = UCOL_REORDER_CODE_NONE;
-        ucol_setReorderCodes(icu, &none, 1, &status);
-        if (U_FAILURE(status)) {
-            if (error) *error = QStringLiteral("ICU 排序规则设置失败：%1").arg(QLatin1String(u_errorName(status)));
-            ucol_close(icu);
-            return nullptr;
-        }
+        UCollator* icu = openCollator(error);
+        if (!icu) return nullptr;
         std::unique_ptr<Collator> c(new Collator(icu));
         c->rankAscii();
         return c;

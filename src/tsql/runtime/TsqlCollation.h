@@ -3,6 +3,7 @@
 #include <QString>
 
 struct sqlite3;
+struct UCollator;
 
 // The server's default collation for the suite's databases, Chinese_PRC_CI_AS, as an SQLite
 // collating sequence of the same name: case-insensitive, accent-sensitive, width-insensitive,
@@ -19,6 +20,11 @@ namespace TsqlCollation {
 // Registers the collation and tsql_sortkey on one connection (a collator of its own, freed with the
 // connection). Returns an SQLite result code; *error says why when it is not SQLITE_OK.
 int registerOn(sqlite3* db, QString* error);
+
+// An ICU collator set as the collation compares (Chinese, secondary strength, digits and
+// Latin before Han), for what searches texts under it (CHARINDEX, REPLACE). The caller
+// closes it (ucol_close); null with *error set when ICU cannot give one.
+UCollator* openCollator(QString* error);
 
 // Compares two UTF-8 texts as the collation does: <0, 0, >0. For tests and tools; opens
 // a collator of its own on first use.

@@ -34,6 +34,14 @@ Entry entry(Fn fn) {
         case Fn::Upper: return {"tsql_upper", 1};
         case Fn::Lower: return {"tsql_lower", 1};
         case Fn::SortKey: return {"tsql_sortkey", 1};
+        case Fn::CharIndex: return {"tsql_charindex", 3};
+        case Fn::PatIndex: return {"tsql_patindex", 2};
+        case Fn::Replace: return {"tsql_replace", 4};
+        case Fn::Replicate: return {"tsql_replicate", 3};
+        case Fn::Stuff: return {"tsql_stuff", 4};
+        case Fn::DataLength: return {"tsql_datalength", 2};
+        case Fn::Round: return {"tsql_round", 4};
+        case Fn::Str: return {"tsql_str", 3};
     }
     Q_UNREACHABLE();
 }

@@ -36,6 +36,15 @@ enum class Fn {
     Upper,          // tsql_upper(s)
     Lower,          // tsql_lower(s)
     SortKey,        // tsql_sortkey(text): the collation's sort key
+    // The string functions (TsqlStringFunctions) and the numeric ones (TsqlNumberFunctions).
+    CharIndex,      // tsql_charindex(find, search, start): under the collation
+    PatIndex,       // tsql_patindex(pattern, value)
+    Replace,        // tsql_replace(s, pattern, replacement, kVarchar or kNvarchar): under the collation
+    Replicate,      // tsql_replicate(s, count, kVarchar or kNvarchar); SPACE is one of ' '
+    Stuff,          // tsql_stuff(s, start, length, replacement)
+    DataLength,     // tsql_datalength(x, bytes or a DataLengthCode)
+    Round,          // tsql_round(x, length, cut, RoundCode packed by packRound)
+    Str,            // tsql_str(x, length, decimals)
 };
 
 inline constexpr Fn kFunctions[] = {
@@ -43,6 +52,9 @@ inline constexpr Fn kFunctions[] = {
     Fn::Arith,      Fn::MoneyAdd,   Fn::MoneySubtract, Fn::MoneyMultiply, Fn::MoneyDivide, Fn::MoneyCalc,
     Fn::DecimalCalc, Fn::Div,       Fn::Mod,           Fn::Like,          Fn::LikeEscape,  Fn::Left,
     Fn::Right,      Fn::Substring,  Fn::Upper,         Fn::Lower,         Fn::SortKey,
+    // string and numeric functions
+    Fn::CharIndex,  Fn::PatIndex,   Fn::Replace,       Fn::Replicate,     Fn::Stuff,       Fn::DataLength,
+    Fn::Round,      Fn::Str,
 };
 
 // The name the function is registered under.
@@ -127,5 +139,23 @@ constexpr DecimalStep unpackDecimal(qint64 code) {
     const auto field = [code](int f) { return int((code >> (6 * f)) & 63); };
     return DecimalStep{ArithOp(field(0)), field(1), field(2), field(3), field(4)};
 }
+
+// ---- string and numeric functions
+
+// tsql_datalength's second argument when the size is not a fixed count of bytes: a varchar's
+// bytes in the suite's code page (GBK), an nvarchar's two a UTF-16 unit, or by the value
+// when the type is not known.
+constexpr int kLengthVarchar = -1;
+constexpr int kLengthNvarchar = -2;
+constexpr int kLengthByValue = -3;
+
+// What tsql_round rounds, packed with the decimal's precision and scale by packRound.
+enum class RoundKind { Int = 0, BigInt = 1, Money = 2, Decimal = 3, Float = 4, ByValue = 5 };
+constexpr qint64 packRound(RoundKind kind, int precision, int scale) {
+    return qint64(kind) | qint64(precision) << 8 | qint64(scale) << 16;
+}
+constexpr RoundKind roundKind(qint64 code) { return RoundKind(code & 255); }
+constexpr int roundPrecision(qint64 code) { return int((code >> 8) & 255); }
+constexpr int roundScale(qint64 code) { return int((code >> 16) & 255); }
 
 }  // namespace TsqlContract

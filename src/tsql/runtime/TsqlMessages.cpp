@@ -39,4 +39,18 @@ QString divideByZero() { return QStringLiteral("遇到以零作除数错误。")
 
 QString nestedTooDeeply() { return QStringLiteral("SQL 语句的某个部分嵌套过深。请重写查询或将其分解为较小的查询。"); }
 
+QString coalesceAllNull() { return QStringLiteral("COALESCE 的参数中至少有一个必须是非 NULL 常量的表达式。"); }
+
+QString nullifFirstNull() {
+    return QStringLiteral("NULLIF 的第一个参数的类型不能是 NULL 常量，因为第一个参数的类型必须是已知的。");
+}
+
+QString invalidLength(const QString& function) {
+    return QStringLiteral("传递给 %1 函数的长度参数无效。").arg(function);
+}
+
+QString invalidArgumentType(const QString& type, int argument, const QString& function) {
+    return QStringLiteral("参数数据类型 %1 对于 %2 函数的参数 %3 无效。").arg(type, function).arg(argument);
+}
+
 }  // namespace TsqlMessages

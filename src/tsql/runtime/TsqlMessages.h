@@ -35,4 +35,14 @@ QString cannotDropTable(const QString& name);
 // 191: a statement nested or chained beyond what can be taken.
 QString nestedTooDeeply();
 
+// The scalar functions' own errors.
+// 4127: COALESCE of nothing but NULL constants.
+QString coalesceAllNull();
+// 4151: NULLIF whose first argument is the NULL constant.
+QString nullifFirstNull();
+// 536: a negative length given to a string function (function as the server names it: "left").
+QString invalidLength(const QString& function);
+// 8116: an argument of a type the function does not take ("int", 1, "substring").
+QString invalidArgumentType(const QString& type, int argument, const QString& function);
+
 }  // namespace TsqlMessages

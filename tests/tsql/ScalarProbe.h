@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/Connection.h"
+
+#include <QString>
+
+// Runs one scalar expression on an open connection the way the family tests of the
+// stand-in's functions need it: its value as text (NULL, or the failure's message), and the
+// column type SELECT ... INTO gives it, which is the result type the server documents.
+class ScalarProbe {
+public:
+    ScalarProbe(Connection& cn, const QString& databasePath) : cn_(cn), path_(databasePath) {}
+
+    // "select <expr> as x [from <from>]": "NULL", "ERROR: <message>", or the value; a decimal
+    // or money value at its column's scale, so the scale of the type shows too.
+    QString value(const QString& expr, const QString& from = QString());
+    // The declared type of column x of a table made by "select <expr> as x into ...": "int",
+    // "decimal(5,2)", "varchar(8000)" (in lower case), or "ERROR: <message>".
+    QString type(const QString& expr, const QString& from = QString());
+
+private:
+    Connection& cn_;
+    QString path_;
+};
