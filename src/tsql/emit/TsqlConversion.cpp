@@ -11,7 +11,35 @@ using TsqlContract::Fn;
 
 QString number(int n) { return QString::number(n); }
 
+// Whether every value of `from` is a value of the whole-number type `to`. bit keeps its
+// own conversion (any number but 0 is 1) and is never range-checked here.
+bool holdsAll(const TsqlType& from, const TsqlType& to) {
+    if (to.big() || to.isBit() || from.isBit()) return true;
+    if (from.big()) return false;
+    if (to.isTinyint()) return from.isTinyint();
+    if (to.isSmallint()) return from.isTinyint() || from.isSmallint();
+    return true;
+}
+
+// A whole-number literal the target holds as it is.
+bool literalFits(const TsqlEmitted& v, const TsqlType& to) {
+    if (!v.numberLiteral || !v.type.is(TsqlType::Kind::Int)) return false;
+    bool ok = false;
+    const qint64 n = v.literal.toLongLong(&ok);
+    if (!ok) return false;
+    if (to.isTinyint()) return n >= 0 && n <= 255;
+    if (to.isSmallint()) return n >= -32768 && n <= 32767;
+    return true;
+}
+
 }  // namespace
+
+int TsqlConversion::intFlags(const TsqlType& to) {
+    if (to.big()) return TsqlContract::kIntBig;
+    if (to.isTinyint()) return TsqlContract::kIntTiny;
+    if (to.isSmallint()) return TsqlContract::kIntSmall;
+    return 0;
+}
 
 int TsqlConversion::storedLength(const QString& text, bool national) {
     if (!national) return GbkText::byteLength(text);
@@ -68,8 +96,8 @@ QString TsqlConversion::convert(const TsqlEmitted& v, const TsqlType& to, Purpos
                                                 number(to.national() ? TsqlContract::kNvarchar : TsqlContract::kVarchar)});
         }
         case K::Int: {
-            if (from.is(K::Int) && (to.big() || !from.big())) return v.sql;
-            const int flags = (from.is(K::Money) ? TsqlContract::kIntFromMoney : 0) | (to.big() ? TsqlContract::kIntBig : 0);
+            if (from.is(K::Int) && (holdsAll(from, to) || literalFits(v, to))) return v.sql;
+            const int flags = (from.is(K::Money) ? TsqlContract::kIntFromMoney : 0) | intFlags(to);
             return TsqlContract::call(Fn::Int, {v.sql, number(flags)});
         }
         case K::Money:

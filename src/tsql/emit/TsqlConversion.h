@@ -22,4 +22,6 @@ public:
     // The length a text takes in a column: characters for nvarchar, bytes in the suite's
     // code page (GBK, as GbkText counts them) for varchar.
     static int storedLength(const QString& text, bool national);
+    // tsql_int's flags for a whole-number target: its range (bigint, smallint, tinyint or int).
+    static int intFlags(const TsqlType& to);
 };

@@ -12,6 +12,8 @@
 #include "tsql/parse/TsqlSelect.h"
 #include "tsql/emit/TsqlSqlText.h"
 
+#include <limits>
+
 namespace {
 
 using K = TsqlType::Kind;
@@ -102,6 +104,34 @@ QString aggregateCall(Aggregate kind, bool average, int scale, const QString& di
 }
 
 bool nonzeroLiteral(const TsqlEmitted& e) { return e.numberLiteral && e.literal.toDouble() != 0.0; }
+
+// The largest magnitude a whole-number operand can have.
+qint64 magnitude(const TsqlEmitted& e) { return e.intBound >= 0 ? e.intBound : e.type.intMagnitude(); }
+
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 r;
+    return qAddOverflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
+}
+
+qint64 saturatingMul(qint64 a, qint64 b) {
+    qint64 r;
+    return qMulOverflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
+}
+
+// Whether a whole-number result of type t, at most `bound` in magnitude, surely stays in its
+// type's range (tinyint's starts at 0, so a difference may leave it).
+bool staysInType(const TsqlType& t, qint64 bound, const QString& op) {
+    if (t.isTinyint()) return op != QLatin1String("-") && bound <= 255;
+    if (t.big()) return bound < std::numeric_limits<qint64>::max();
+    return bound < t.intMagnitude();
+}
+
+// tsql_div's mode for whole numbers of type t: the quotient checked against t's range.
+int wholeDivision(const TsqlType& t) {
+    if (t.big()) return TsqlContract::kWholeDivision;
+    if (t.isSmallint()) return TsqlContract::kWholeDivisionSmallint;
+    return TsqlContract::kWholeDivisionInt;
+}
 
 QString operatorName(const QString& op) {
     if (op == QLatin1String("+")) return QStringLiteral("add");
@@ -418,6 +448,7 @@ TsqlEmitted TsqlExprEmitter::literal(const TsqlExpr& e) {
                 r.type = TsqlType::decimal(qMin(38, int(e.text.size())), 0);
             else
                 r.type = TsqlType::integer(false);
+            if (ok) r.intBound = qAbs(v);
             r.numberLiteral = true;
             r.literal = e.text;
             return r;
@@ -475,6 +506,23 @@ TsqlEmitted TsqlExprEmitter::negate(const TsqlExpr& e, const Context& c) {
     if (e.op == QLatin1String("+")) return v;
     TsqlEmitted r;
     r.type = v.type;
+    r.intBound = v.intBound;
+    if (v.type.is(K::Int) && !v.numberLiteral && !v.type.isBit()) {
+        if (v.type.isTinyint()) {
+            // A tinyint has no sign: its negative is a smallint.
+            r.type = TsqlType::fromDeclared(QStringLiteral("smallint"));
+            r.intBound = 255;
+            r.sql = QStringLiteral("(-") + v.sql + QLatin1Char(')');
+            return r;
+        }
+        if (!staysInType(v.type, magnitude(v), e.op)) {
+            // Only the most negative value has no positive in its type.
+            r.sql = v.type.big() ? call(Fn::Arith, {number(int(ArithOp::Subtract)), QStringLiteral("0"), v.sql})
+                                 : call(Fn::Int, {QStringLiteral("-") + v.sql,
+                                                  number(TsqlConversion::intFlags(v.type))});
+            return r;
+        }
+    }
     if (v.numberLiteral && v.type.is(K::Decimal)) {
         // A negative constant is a constant: its digits carried as they are, never a double
         // negated by SQLite.
@@ -533,13 +581,32 @@ TsqlEmitted TsqlExprEmitter::arithStep(TsqlEmitted a, TsqlEmitted b, const QStri
     const bool flat = plainNumber(a) && plainNumber(b) &&
                       (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*"));
     if (flat) {
-        const int precedence = op == QLatin1String("*") ? 2 : 1;
-        // Same or higher precedence on the left reads the same without brackets.
-        if (*open && *open < precedence) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
+        const TsqlType t = TsqlType::wider(a.type, b.type);
+        qint64 bound = -1;
+        if (t.is(K::Int)) {
+            const qint64 ma = magnitude(a), mb = magnitude(b);
+            bound = op == QLatin1String("*") ? saturatingMul(ma, mb) : saturatingAdd(ma, mb);
+        }
+        if (bound < 0 || staysInType(t, bound, op)) {
+            const int precedence = op == QLatin1String("*") ? 2 : 1;
+            // Same or higher precedence on the left reads the same without brackets.
+            if (*open && *open < precedence) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
+            TsqlEmitted r;
+            r.type = t;
+            r.intBound = bound;
+            r.sql = a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql;
+            *open = precedence;
+            return r;
+        }
+        // The result may leave its type: the server fails there (8115). Exact in 64 bits
+        // for int and narrower, then range-checked; bigint checked as it is computed.
+        if (*open) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
+        *open = 0;
         TsqlEmitted r;
-        r.type = TsqlType::wider(a.type, b.type);
-        r.sql = a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql;
-        *open = precedence;
+        r.type = t;
+        r.sql = t.big() ? call(Fn::Arith, {number(int(TsqlContract::arithOp(op))), a.sql, b.sql})
+                        : call(Fn::Int, {a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql,
+                                         number(TsqlConversion::intFlags(t))});
         return r;
     }
     if (*open) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
@@ -617,15 +684,22 @@ TsqlEmitted TsqlExprEmitter::arithStep(TsqlEmitted a, TsqlEmitted b, const QStri
             else
                 r.sql = QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
             return r;
-        default:
+        default: {
             r.type = t;
-            if (division && !nonzeroLiteral(b))
+            // Only the type's most negative value divided by -1 leaves the type.
+            const bool mayOverflow = t.is(K::Int) && op == QLatin1String("/") && !t.isTinyint() && !t.isBit() &&
+                                     !staysInType(t, magnitude(a), op) &&
+                                     (!b.numberLiteral || b.literal.toDouble() == -1.0);
+            if (t.is(K::Int)) r.intBound = op == QLatin1String("/") ? magnitude(a) : qMin(magnitude(a), magnitude(b));
+            if (division && (!nonzeroLiteral(b) || mayOverflow))
                 r.sql = op == QLatin1String("/")
-                            ? call(Fn::Div, {a.sql, b.sql, number(TsqlContract::kWholeDivision)})
+                            ? call(Fn::Div, {a.sql, b.sql,
+                                             number(mayOverflow ? wholeDivision(t) : TsqlContract::kWholeDivision)})
                             : call(Fn::Mod, {a.sql, b.sql});
             else
                 r.sql = QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
             return r;
+        }
     }
 }
 
@@ -850,13 +924,18 @@ TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
         throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。")
                             .arg(v.type.is(K::Null) ? QStringLiteral("void type") : v.type.name(), n.toLower()));
     switch (v.type.kind()) {
-        case K::Int:
-            r.type = v.type;
-            r.sql = sum ? QStringLiteral("sum(") + distinct + v.sql + QLatin1Char(')')
-                        : call(Fn::Div, {QStringLiteral("sum(") + distinct + v.sql + QLatin1Char(')'),
-                                         QStringLiteral("count(") + distinct + v.sql + QLatin1Char(')'),
+        case K::Int: {
+            // The server sums tinyint, smallint and int as int and fails past its range
+            // (8115), bigint as bigint. SQLite sums in 64 bits (failing past them); the total
+            // is range-checked once a group, not once a row.
+            const QString total = QStringLiteral("sum(") + distinct + v.sql + QLatin1Char(')');
+            const QString checked = v.type.big() ? total : call(Fn::Int, {total, QStringLiteral("0")});
+            r.type = v.type.big() ? v.type : TsqlType::integer(false);
+            r.sql = sum ? checked
+                        : call(Fn::Div, {checked, QStringLiteral("count(") + distinct + v.sql + QLatin1Char(')'),
                                          number(TsqlContract::kWholeDivision)});
             return r;
+        }
         case K::Float:
             r.type = v.type;
             r.sql = (sum ? QStringLiteral("sum(") : QStringLiteral("avg(")) + distinct + v.sql + QLatin1Char(')');

@@ -52,9 +52,17 @@ public:
     int precedence() const;
     // The higher of two numeric types, as the server types an operation on them.
     static TsqlType wider(const TsqlType& a, const TsqlType& b);
+    // The largest magnitude a whole number of this type holds (tinyint 255, smallint 32768,
+    // int 2147483648, bigint and anything else the 64-bit limit).
+    qint64 intMagnitude() const;
+    // tinyint, smallint, int or bigint: the whole numbers the server range-checks.
+    bool isTinyint() const { return kind_ == Kind::Int && !big_ && precision_ == 3; }
+    bool isSmallint() const { return kind_ == Kind::Int && !big_ && precision_ == 5; }
+    bool isBit() const { return kind_ == Kind::Int && !big_ && precision_ == 1; }
 
 private:
     explicit TsqlType(Kind kind) : kind_(kind) {}
+    QString intName() const;
 
     Kind kind_ = Kind::Unknown;
     int length_ = -1;

@@ -95,6 +95,9 @@ enum class FormatCode { AsStored = 0, Int = 1, Money = 2, Decimal = 3, Float = 4
 // tsql_int flags: the value is money (rounds instead of cutting); the target is bigint.
 constexpr int kIntFromMoney = 1;
 constexpr int kIntBig = 2;
+// tsql_int flags for the narrower targets: smallint (-32768..32767) and tinyint (0..255).
+constexpr int kIntSmall = 4;
+constexpr int kIntTiny = 8;
 // tsql_varchar's length when the text has no limit.
 constexpr int kNoLimit = -1;
 // tsql_decimal's scale that keeps the one a text has.
@@ -105,6 +108,9 @@ constexpr int kNvarchar = 1;
 // tsql_div's third argument: whole numbers divide to a whole number, or always as reals.
 constexpr int kWholeDivision = 0;
 constexpr int kRealDivision = 1;
+// Whole division whose quotient must stay in int's or smallint's range (only MIN / -1 leaves it).
+constexpr int kWholeDivisionInt = 2;
+constexpr int kWholeDivisionSmallint = 3;
 
 // One tsql_dcalc operation: a (read at scaleA) op b (read at scaleB), as decimal(precision, scale).
 // Packed six bits a field from the lowest, in this order.

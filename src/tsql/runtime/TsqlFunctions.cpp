@@ -56,12 +56,19 @@ FixedPoint::Parse readInteger(const char* p, int length, qint64* out) {
 
 // ---- conversions
 
-// tsql_int(x, flags): kIntFromMoney = the value is money (rounds), kIntBig = bigint (64-bit range).
+// tsql_int(x, flags): kIntFromMoney = the value is money (rounds); the target is bigint (kIntBig, the
+// 64-bit range), smallint (kIntSmall), tinyint (kIntTiny) or else int. Also the range check of
+// whole-number arithmetic that may leave its type: the operation is exact in 64 bits, then checked here.
 void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     const int flags = sqlite3_value_int(argv[1]);
     const bool big = flags & TsqlContract::kIntBig;
-    const char* type = big ? "bigint" : "int";
+    const bool small = flags & TsqlContract::kIntSmall;
+    const bool tiny = flags & TsqlContract::kIntTiny;
+    const char* type = big ? "bigint" : tiny ? "tinyint" : small ? "smallint" : "int";
+    // The target's range: int, or the narrower smallint and tinyint.
+    const qint64 low = tiny ? 0 : small ? -32768 : std::numeric_limits<qint32>::min();
+    const qint64 high = tiny ? 255 : small ? 32767 : std::numeric_limits<qint32>::max();
     qint64 result = 0;
     switch (sqlite3_value_type(v)) {
         case SQLITE_NULL: sqlite3_result_null(ctx); return;
@@ -93,14 +100,13 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
                 case FixedPoint::Parse::Overflow:
                     return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 %2 列。").arg(textOf(v), QLatin1String(type)));
             }
-            if (!big && (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min()))
-                return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 int 列。").arg(textOf(v)));
+            if (!big && (result > high || result < low))
+                return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 %2 列。").arg(textOf(v), QLatin1String(type)));
             break;
         }
         default: return fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
     }
-    if (!big && (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min()))
-        return overflow(ctx, type);
+    if (!big && (result > high || result < low)) return overflow(ctx, type);
     sqlite3_result_int64(ctx, result);
 }
 
@@ -457,17 +463,22 @@ bool isZero(sqlite3_value* v) {
     return sqlite3_value_numeric_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) == 0 : sqlite3_value_double(v) == 0.0;
 }
 
-// tsql_div(a, b, real): whole numbers divide to a whole number unless real is kRealDivision; zero fails.
+// tsql_div(a, b, mode): whole numbers divide to a whole number unless mode is kRealDivision (the
+// quotient range-checked for kWholeDivisionInt and kWholeDivisionSmallint); zero fails.
 void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* a = argv[0];
     sqlite3_value* b = argv[1];
     if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
     if (isZero(b)) return divideByZero(ctx);
-    const bool real = sqlite3_value_int(argv[2]) != TsqlContract::kWholeDivision;
+    const int mode = sqlite3_value_int(argv[2]);
+    const bool real = mode == TsqlContract::kRealDivision;
     if (!real && sqlite3_value_numeric_type(a) == SQLITE_INTEGER && sqlite3_value_numeric_type(b) == SQLITE_INTEGER) {
         const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
         if (x == std::numeric_limits<qint64>::min() && y == -1) return overflow(ctx, "bigint");
-        return sqlite3_result_int64(ctx, x / y);
+        const qint64 q = x / y;
+        if (mode == TsqlContract::kWholeDivisionInt && q > std::numeric_limits<qint32>::max()) return overflow(ctx, "int");
+        if (mode == TsqlContract::kWholeDivisionSmallint && q > 32767) return overflow(ctx, "smallint");
+        return sqlite3_result_int64(ctx, q);
     }
     sqlite3_result_double(ctx, sqlite3_value_double(a) / sqlite3_value_double(b));
 }
