@@ -126,6 +126,8 @@ private:
             {Fn::Upper, "select upper(s) as x from t"},
             {Fn::Lower, "select lower(s) as x from t"},
             {Fn::SortKey, "select s from t order by s"},
+            {Fn::NLike, "select i from t where n like N'[ab]%'"},
+            {Fn::NLikeEscape, "select i from t where n like N'a!%' escape '!'"},
         };
         return cases;
     }

@@ -105,6 +105,59 @@ private Q_SLOTS:
                                                             << "x\n2147483648";
     }
     void integerRanges() { check(); }
+
+    // char and varchar (learn.microsoft.com/sql/t-sql/data-types/char-and-varchar-transact-sql)
+    // and nchar and nvarchar (nchar-and-nvarchar-transact-sql): char(n) and nchar(n) are fixed
+    // length, n bytes (char) or byte-pairs (nchar); a shorter value is padded with blanks.
+    // Comparisons pad the shorter side, so trailing blanks never decide one (ANSI_PADDING:
+    // learn.microsoft.com/sql/t-sql/statements/set-ansi-padding-transact-sql).
+    void fixedLengthText_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("char(10) comes back ten long (char-and-varchar)") << "select c from texts where k = 1"
+                                                                       << "c\na         ";
+        QTest::newRow("char(10) 'a' + '|' is 'a', nine blanks, '|'") << "select c + '|' as x from texts where k = 1"
+                                                                     << "x\na         |";
+        QTest::newRow("char counts bytes: two Chinese characters take four")
+            << "select c + '|' as x from texts where k = 2" << "x\n工人      |";
+        QTest::newRow("nchar counts characters (nchar-and-nvarchar)") << "select n + N'|' as x from texts where k = 2"
+                                                                      << "x\n工人   |";
+        QTest::newRow("CAST to char(n) pads (cast-and-convert)") << "select cast('a' as char(5)) + '|' as x"
+                                                                 << "x\na    |";
+        QTest::newRow("CAST to char(n) comes back n long") << "select cast('a' as char(5)) as x" << "x\na    ";
+        QTest::newRow("char to varchar keeps the blanks") << "select cast(c as varchar(20)) + '|' as x from texts where k = 1"
+                                                         << "x\na         |";
+        QTest::newRow("a CASE of char values is char") << "select case when k = 1 then c end + '|' as x from texts where k = 1"
+                                                       << "x\na         |";
+        QTest::newRow("varchar keeps only its own blanks") << "select v + '|' as x from texts where k = 2" << "x\nz |";
+        QTest::newRow("NULL stays NULL") << "select c, c + '|' as x from texts where k = 3" << "c|x\nNULL|NULL";
+        QTest::newRow("= ignores the padding (set-ansi-padding)") << "select k from texts where c = 'a'" << "k\n1";
+        QTest::newRow("= ignores blanks on either side") << "select k from texts where c = 'a   ' and n = N'b'"
+                                                         << "k\n1";
+        QTest::newRow("LEN ignores them (len-transact-sql)") << "select len(c) as x from texts where k = 1" << "x\n1";
+    }
+    void fixedLengthText() { check(); }
+
+    // LIKE (learn.microsoft.com/sql/t-sql/language-elements/like-transact-sql), "Pattern match
+    // with LIKE": with Unicode data (nchar, nvarchar) trailing blanks are significant; with
+    // non-Unicode data they are not. One Unicode argument makes the match Unicode.
+    void unicodeLike_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nchar(5) 'b' holds four blanks: LIKE N'b' fails") << "select k from texts where n like N'b'"
+                                                                       << "k";
+        QTest::newRow("nchar with a trailing %") << "select k from texts where n like N'b%'" << "k\n1";
+        QTest::newRow("nvarchar's own trailing blank counts") << "select k from texts where nv like N'w'" << "k";
+        QTest::newRow("and is matched by _") << "select k from texts where nv like N'w_'" << "k\n2";
+        QTest::newRow("a class pattern on nvarchar") << "select k from texts where nv like N'[w]'" << "k";
+        QTest::newRow("ESCAPE on nvarchar") << "select k from texts where nv like N'w!_' escape '!'" << "k";
+        QTest::newRow("varchar: trailing blanks ignored") << "select k from texts where v like 'z'" << "k\n2";
+        QTest::newRow("varchar with a class pattern") << "select k from texts where v like '[z]'" << "k\n2";
+        QTest::newRow("char: the padding is ignored") << "select k from texts where c like 'a'" << "k\n1";
+        QTest::newRow("a Unicode pattern on varchar makes it Unicode") << "select k from texts where v like N'z'"
+                                                                       << "k";
+    }
+    void unicodeLike() { check(); }
 };
 
 QTEST_GUILESS_MAIN(TestTsqlTypes)

@@ -60,8 +60,20 @@ TsqlContract::FormatCode TsqlConversion::formatCode(const TsqlType& type) {
     }
 }
 
+QString TsqlConversion::padded(const TsqlEmitted& value) {
+    const TsqlType& t = value.type;
+    if (!t.is(TsqlType::Kind::Text) || !t.fixed()) return value.sql;
+    if (value.stringLiteral) {
+        const int missing = t.length() - storedLength(value.literal, t.national());
+        return missing > 0 ? TsqlSqlText::text(value.literal + QString(missing, QLatin1Char(' '))) : value.sql;
+    }
+    return TsqlContract::call(Fn::Fit, {value.sql, number(t.length()),
+                                        number((t.national() ? TsqlContract::kNvarchar : TsqlContract::kVarchar) |
+                                               TsqlContract::kFitPad)});
+}
+
 QString TsqlConversion::toText(const TsqlEmitted& value) {
-    if (!value.type.isNumeric()) return value.sql;
+    if (!value.type.isNumeric()) return padded(value);
     return TsqlContract::call(Fn::Varchar, {value.sql, number(TsqlContract::kNoLimit),
                                             number(int(formatCode(value.type))), number(value.type.scale())});
 }
@@ -78,6 +90,14 @@ QString TsqlConversion::convert(const TsqlEmitted& v, const TsqlType& to, Purpos
 
     switch (to.kind()) {
         case K::Text: {
+            if (from.is(K::Text) && from.fixed() && !to.fixed() && purpose != Purpose::Implicit) {
+                // A char(n) value keeps its blanks in a text of another kind.
+                TsqlEmitted full = v;
+                full.sql = padded(v);
+                full.type = TsqlType::text(from.length(), from.national());
+                full.stringLiteral = false;
+                return convert(full, to, purpose);
+            }
             if (from.isNumeric()) {
                 return TsqlContract::call(
                     Fn::Varchar, {v.sql, number(to.length()), number(int(formatCode(from))), number(from.scale())});

@@ -13,6 +13,7 @@
 #include "tsql/emit/TsqlSqlText.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -632,7 +633,9 @@ TsqlEmitted TsqlExprEmitter::arithStep(TsqlEmitted a, TsqlEmitted b, const QStri
             throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。").arg(a.type.name(), operatorName(op)));
         const int la = textLength(a), lb = textLength(b);
         r.type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMin(8000, la + lb), a.type.national() || b.type.national());
-        r.sql = QLatin1Char('(') + a.sql + QStringLiteral(" || ") + b.sql + QLatin1Char(')');
+        // A char(n) value takes part with its blanks ('a' in char(10) + '|' is 'a' and nine blanks, '|').
+        r.sql = QLatin1Char('(') + TsqlConversion::padded(a) + QStringLiteral(" || ") + TsqlConversion::padded(b) +
+                QLatin1Char(')');
         return r;
     }
     // Text meeting a number is read as that number; text that is not one fails at run time.
@@ -717,19 +720,25 @@ TsqlEmitted TsqlExprEmitter::compare(const TsqlExpr& e, const Context& c) {
 TsqlEmitted TsqlExprEmitter::like(const TsqlExpr& e, const Context& c) {
     const TsqlEmitted v = value(e.args[0], c);
     const TsqlEmitted p = value(e.args[1], c);
-    const QString vs = TsqlConversion::toText(v);
+    std::optional<TsqlEmitted> escape;
+    if (e.args.size() > 2) escape = value(e.args[2], c);
+    // One Unicode argument makes the match Unicode, where trailing blanks count; otherwise the
+    // value's trailing blanks are ignored, so a char(n) value need not be padded first.
+    const auto national = [](const TsqlEmitted& x) { return x.type.is(K::Text) && x.type.national(); };
+    const bool unicode = national(v) || national(p) || (escape && national(*escape));
+    const QString vs = !unicode && v.type.is(K::Text) ? v.sql : TsqlConversion::toText(v);
     const QString ps = TsqlConversion::toText(p);
     QString sql;
-    if (e.args.size() > 2) {
-        sql = call(Fn::LikeEscape, {ps, vs, TsqlConversion::toText(value(e.args[2], c))});
+    if (escape) {
+        sql = call(unicode ? Fn::NLikeEscape : Fn::LikeEscape, {ps, vs, TsqlConversion::toText(*escape)});
     } else if (p.stringLiteral && !p.literal.contains(QLatin1Char('['))) {
         // Without [..] classes SQLite's own LIKE means the same: %, _, ASCII letters in either case.
         // The server ignores the value's trailing blanks (a pattern ending in % takes them anyway).
-        sql = p.literal.endsWith(QLatin1Char('%'))
+        sql = p.literal.endsWith(QLatin1Char('%')) || unicode
                   ? QLatin1Char('(') + vs + QStringLiteral(" LIKE ") + ps + QLatin1Char(')')
                   : QStringLiteral("(%1 LIKE %2 OR rtrim(%1, ' ') LIKE %2)").arg(vs, ps);
     } else {
-        sql = call(Fn::Like, {ps, vs});
+        sql = call(unicode ? Fn::NLike : Fn::Like, {ps, vs});
     }
     QString low, high;
     if (!e.negated && e.args.size() == 2 && v.column && v.type.is(K::Text) && p.stringLiteral &&
@@ -855,7 +864,9 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
             type = type.isNumeric() ? TsqlType::wider(type, t) : t;
         } else if (t.is(K::Text) && type.is(K::Text)) {
             const int la = type.length(), lb = t.length();
-            type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMax(la, lb), type.national() || t.national());
+            // char only when every result is char: varchar comes first in the server's precedence.
+            type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMax(la, lb), type.national() || t.national(),
+                                  type.fixed() && t.fixed());
         }
     }
     if (unknown) type = TsqlType::unknown();

@@ -584,7 +584,8 @@ TsqlType TsqlParser::type(bool forCast, QString* spelling) {
         base == QLatin1String("nchar")) {
         if (b != -2 || a == 0 || a > 8000) fail(tokens_[at_ - 1]);
         const int length = a == -2 ? (forCast ? 30 : 1) : a;
-        type = TsqlType::text(length, base.startsWith(QLatin1Char('n')));
+        type = TsqlType::text(length, base.startsWith(QLatin1Char('n')),
+                              base == QLatin1String("char") || base == QLatin1String("nchar"));
         *spelling = base + QLatin1Char('(') + (length < 0 ? QStringLiteral("max") : QString::number(length)) +
                     QLatin1Char(')');
     } else if (base == QLatin1String("text") || base == QLatin1String("ntext")) {

@@ -3,10 +3,11 @@
 #include <QRegularExpression>
 #include <limits>
 
-TsqlType TsqlType::text(int length, bool national) {
+TsqlType TsqlType::text(int length, bool national, bool fixed) {
     TsqlType t(Kind::Text);
     t.length_ = length;
     t.national_ = national;
+    t.fixed_ = fixed && length > 0;
     return t;
 }
 
@@ -63,7 +64,11 @@ TsqlType TsqlType::fromDeclared(const QString& declared) {
         return t;
     }
     if (base.contains(QLatin1String("char")) || base.contains(QLatin1String("text")) || base == QLatin1String("clob"))
-        return text(a, base.startsWith(QLatin1Char('n')));
+        return text(base == QLatin1String("char") || base == QLatin1String("nchar") || base == QLatin1String("character")
+                        ? (a > 0 ? a : 1)
+                        : a,
+                    base.startsWith(QLatin1Char('n')),
+                    base == QLatin1String("char") || base == QLatin1String("nchar") || base == QLatin1String("character"));
     if (base.contains(QLatin1String("date")) || base.contains(QLatin1String("time")) ||
         base.contains(QLatin1String("binary")) || base == QLatin1String("image") || base == QLatin1String("blob") ||
         base == QLatin1String("uniqueidentifier"))
@@ -91,6 +96,7 @@ QString TsqlType::columnType() const {
         case Kind::Text: {
             const int cap = national_ ? 4000 : 8000;
             const QString len = length_ < 0 ? QString::number(cap) : QString::number(qBound(1, length_, cap));
+            if (fixed_) return (national_ ? QStringLiteral("nchar(") : QStringLiteral("char(")) + len + QLatin1Char(')');
             return (national_ ? QStringLiteral("nvarchar(") : QStringLiteral("varchar(")) + len + QLatin1Char(')');
         }
         case Kind::Int: return intName();

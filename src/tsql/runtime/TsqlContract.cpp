@@ -34,6 +34,9 @@ Entry entry(Fn fn) {
         case Fn::Upper: return {"tsql_upper", 1};
         case Fn::Lower: return {"tsql_lower", 1};
         case Fn::SortKey: return {"tsql_sortkey", 1};
+        // Core semantics (types, LIKE, batches):
+        case Fn::NLike: return {"tsql_nlike", 2};
+        case Fn::NLikeEscape: return {"tsql_nlike", 3};
     }
     Q_UNREACHABLE();
 }

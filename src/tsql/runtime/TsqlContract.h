@@ -36,6 +36,9 @@ enum class Fn {
     Upper,          // tsql_upper(s)
     Lower,          // tsql_lower(s)
     SortKey,        // tsql_sortkey(text): the collation's sort key
+    // Core semantics (types, LIKE, batches):
+    NLike,          // tsql_nlike(pattern, value): LIKE on Unicode texts, trailing blanks significant
+    NLikeEscape,    // tsql_nlike(pattern, value, escape)
 };
 
 inline constexpr Fn kFunctions[] = {
@@ -43,6 +46,8 @@ inline constexpr Fn kFunctions[] = {
     Fn::Arith,      Fn::MoneyAdd,   Fn::MoneySubtract, Fn::MoneyMultiply, Fn::MoneyDivide, Fn::MoneyCalc,
     Fn::DecimalCalc, Fn::Div,       Fn::Mod,           Fn::Like,          Fn::LikeEscape,  Fn::Left,
     Fn::Right,      Fn::Substring,  Fn::Upper,         Fn::Lower,         Fn::SortKey,
+    // Core semantics (types, LIKE, batches):
+    Fn::NLike,      Fn::NLikeEscape,
 };
 
 // The name the function is registered under.
@@ -105,6 +110,9 @@ constexpr int kKeepScale = -1;
 // tsql_fit's third argument: the column counts GBK bytes (varchar) or characters (nvarchar).
 constexpr int kVarchar = 0;
 constexpr int kNvarchar = 1;
+// tsql_fit flags added to kVarchar or kNvarchar: a fixed-length text (char, nchar) padded
+// with blanks to its length; a longer value is left as it is.
+constexpr int kFitPad = 2;
 // tsql_div's third argument: whole numbers divide to a whole number, or always as reals.
 constexpr int kWholeDivision = 0;
 constexpr int kRealDivision = 1;

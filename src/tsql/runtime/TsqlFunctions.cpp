@@ -229,12 +229,14 @@ void fnVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // tsql_fit(x, n, kVarchar or kNvarchar): text written into a column of n characters (nvarchar) or n bytes
 // in the suite's code page (varchar). Trailing blanks that do not fit are dropped; anything
-// else that does not fit is the server's truncation error.
+// else that does not fit is the server's truncation error. With kFitPad: a fixed-length
+// value, padded with blanks to n.
 void fnFit(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
     const qint64 n = sqlite3_value_int64(argv[1]);
-    const bool national = sqlite3_value_int(argv[2]) != TsqlContract::kVarchar;
+    const int mode = sqlite3_value_int(argv[2]);
+    const bool national = mode & TsqlContract::kNvarchar;
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     int bytes = sqlite3_value_bytes(v);
     // Characters (nvarchar) or GBK bytes (varchar). Counting 2 per non-ASCII character is
@@ -249,10 +251,17 @@ void fnFit(sqlite3_context* ctx, int, sqlite3_value** argv) {
             wide = wide || b >= 0x80;
             len += national || b < 0x80 ? 1 : 2;
         }
-        if (national || !wide || len <= n) return len;
+        if (national || !wide || (len <= n && !(mode & TsqlContract::kFitPad))) return len;
         return qint64(GbkText::byteLength(QString::fromUtf8(p, upto)));
     };
     qint64 len = length(bytes);
+    if (mode & TsqlContract::kFitPad) {
+        // char(n) and nchar(n) values are n long: blanks make up the rest.
+        if (len >= n) return sqlite3_result_value(ctx, v);
+        QByteArray out(p, bytes);
+        out.append(QByteArray(int(n - len), ' '));
+        return sqlite3_result_text(ctx, out.constData(), out.size(), SQLITE_TRANSIENT);
+    }
     if (len <= n) return sqlite3_result_value(ctx, v);
     // A blank is one character and one byte: dropping it shortens the text by exactly one.
     while (bytes > 0 && p[bytes - 1] == ' ' && len > n) {
@@ -503,15 +512,19 @@ struct CompiledLike {
 };
 
 // The server ignores trailing blanks of the value matched: 'abc ' LIKE 'abc' holds, while a
-// blank the pattern asks for must be there.
+// blank the pattern asks for must be there. On Unicode texts (Unicode true) every blank counts.
+template <bool Unicode>
 bool likeMatches(const TsqlLikePattern& pattern, const char* text, int length) {
     if (pattern.matches(text, length)) return true;
+    if (Unicode) return false;
     int trimmed = length;
     while (trimmed > 0 && text[trimmed - 1] == ' ') --trimmed;
     return trimmed < length && pattern.matches(text, trimmed);
 }
 
-// tsql_like(pattern, value [, escape]); the compiled pattern is kept while the pattern is a constant.
+// tsql_like(pattern, value [, escape]) and tsql_nlike (Unicode); the compiled pattern is kept
+// while the pattern is a constant.
+template <bool Unicode>
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
     int escape = -1;
@@ -533,11 +546,11 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             const auto* pp = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
             const TsqlLikePattern once(pp, sqlite3_value_bytes(argv[0]), escape);
             const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-            return sqlite3_result_int(ctx, likeMatches(once, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+            return sqlite3_result_int(ctx, likeMatches<Unicode>(once, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
         }
     }
     const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    sqlite3_result_int(ctx, likeMatches(compiled->pattern, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatches<Unicode>(compiled->pattern, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
 // ---- strings
@@ -615,8 +628,10 @@ int TsqlFunctions::registerAll(sqlite3* db) {
         {Fn::DecimalCalc, fnDecimalCalc},
         {Fn::Div, fnDiv},
         {Fn::Mod, fnMod},
-        {Fn::Like, fnLike},
-        {Fn::LikeEscape, fnLike},
+        {Fn::Like, fnLike<false>},
+        {Fn::LikeEscape, fnLike<false>},
+        {Fn::NLike, fnLike<true>},
+        {Fn::NLikeEscape, fnLike<true>},
         {Fn::Left, fnLeft},
         {Fn::Right, fnRight},
         {Fn::Substring, fnSubstring},
