@@ -130,10 +130,8 @@ std::vector<TsqlStatement> TsqlParser::parseBatch() {
         TsqlStatement st = statement();
         st.text = text_.mid(tokens_[first].pos, tokens_[at_ - 1].end - tokens_[first].pos);
         out.push_back(std::move(st));
-        // The next statement needs a ";" or a line of its own: a value that swallowed a quote
-        // must not turn its tail into a statement of its own.
-        const TsqlToken& t = peek();
-        if (t.kind != TsqlToken::Kind::End && !t.isSymbol(";") && !t.lineStart) fail(t);
+        // As on the server, a statement ends where the next one's keyword begins: ";" and new
+        // lines are optional. Anything else after a statement is the next one's syntax error.
     }
     return out;
 }

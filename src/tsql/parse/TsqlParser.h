@@ -16,8 +16,8 @@ public:
 
     explicit TsqlParser(const QString& text);
 
-    // Every statement of the batch, in order. Statements are separated by ";" or start on a
-    // new line. Throws TsqlError.
+    // Every statement of the batch, in order. A statement ends where the next begins, with or
+    // without ";" or a new line between them, as the server reads a batch. Throws TsqlError.
     std::vector<TsqlStatement> parseBatch();
 
 private:
