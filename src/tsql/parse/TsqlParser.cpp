@@ -63,6 +63,19 @@ TsqlExpr binary(TsqlExpr::Kind kind, const QString& op, TsqlExpr left, TsqlExpr 
 
 }  // namespace
 
+class TsqlParser::Nesting {
+public:
+    explicit Nesting(TsqlParser& p) : p_(p) {
+        if (++p_.depth_ > kMaxNesting) throw TsqlError(TsqlMessages::nestedTooDeeply());
+    }
+    ~Nesting() { --p_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    TsqlParser& p_;
+};
+
 TsqlParser::TsqlParser(const QString& text) : text_(text), tokens_(TsqlLexer::tokenize(text)) {}
 
 const TsqlToken& TsqlParser::peek(int ahead) const {
@@ -139,6 +152,12 @@ std::vector<TsqlStatement> TsqlParser::parseBatch() {
 TsqlStatement TsqlParser::statement() {
     TsqlStatement st;
     const TsqlToken& t = peek();
+    if (t.isSymbol("(")) {
+        // A query that begins with a bracketed one: (SELECT ...) UNION SELECT ...
+        st.kind = TsqlStatement::Kind::Select;
+        st.select = select(false);
+        return st;
+    }
     if (t.kind != TsqlToken::Kind::Word) fail(t);
     if (t.isWord("SELECT")) {
         st.kind = TsqlStatement::Kind::Select;
@@ -168,7 +187,79 @@ TsqlStatement TsqlParser::statement() {
     return st;
 }
 
+namespace {
+
+// left op right; the INTO of the first query moves up to the whole, which it names.
+std::shared_ptr<TsqlSelect> setNode(TsqlSelect::SetOp op, std::shared_ptr<TsqlSelect> left,
+                                    std::shared_ptr<TsqlSelect> right) {
+    auto s = std::make_shared<TsqlSelect>();
+    s->pos = left->pos;
+    s->setOp = op;
+    std::swap(s->into, left->into);
+    s->intoTemp = left->intoTemp;
+    s->intoPos = left->intoPos;
+    s->left = std::move(left);
+    s->right = std::move(right);
+    return s;
+}
+
+}  // namespace
+
 std::shared_ptr<TsqlSelect> TsqlParser::select(bool allowInto) {
+    std::shared_ptr<TsqlSelect> s = queryExpression(allowInto);
+    if (isWord("ORDER")) {
+        next();
+        expectWord("BY");
+        do {
+            TsqlSelect::Order o;
+            o.expr = expr();
+            if (acceptWord("DESC"))
+                o.descending = true;
+            else
+                acceptWord("ASC");
+            s->orderBy.push_back(std::move(o));
+        } while (acceptSymbol(","));
+        if (isWord("OFFSET")) unsupported(QStringLiteral("OFFSET ... FETCH"));
+    }
+    for (const char* word : {"FOR", "OPTION", "COMPUTE"})
+        if (isWord(word)) unsupported(peek().text.toUpper());
+    return s;
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::queryExpression(bool allowInto) {
+    std::shared_ptr<TsqlSelect> s = queryTerm(allowInto);
+    for (;;) {
+        TsqlSelect::SetOp op;
+        if (acceptWord("UNION"))
+            op = acceptWord("ALL") ? TsqlSelect::SetOp::UnionAll : TsqlSelect::SetOp::Union;
+        else if (acceptWord("EXCEPT"))
+            op = TsqlSelect::SetOp::Except;
+        else
+            return s;
+        countOperator();
+        s = setNode(op, std::move(s), queryTerm(false));
+    }
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::queryTerm(bool allowInto) {
+    std::shared_ptr<TsqlSelect> s = queryPrimary(allowInto);
+    while (acceptWord("INTERSECT")) {
+        countOperator();
+        s = setNode(TsqlSelect::SetOp::Intersect, std::move(s), queryPrimary(false));
+    }
+    return s;
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::queryPrimary(bool allowInto) {
+    if (!isSymbol("(")) return selectBlock(allowInto);
+    const Nesting nested(*this);
+    next();
+    std::shared_ptr<TsqlSelect> s = select(false);
+    expectSymbol(")");
+    return s;
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::selectBlock(bool allowInto) {
     auto s = std::make_shared<TsqlSelect>();
     s->pos = peek().pos;
     expectWord("SELECT");
@@ -212,22 +303,6 @@ std::shared_ptr<TsqlSelect> TsqlParser::select(bool allowInto) {
         if (isWord("WITH")) unsupported(QStringLiteral("GROUP BY ... WITH ") + peek(1).text.toUpper());
     }
     if (acceptWord("HAVING")) s->having = expr();
-    if (isWord("ORDER")) {
-        next();
-        expectWord("BY");
-        do {
-            TsqlSelect::Order o;
-            o.expr = expr();
-            if (acceptWord("DESC"))
-                o.descending = true;
-            else
-                acceptWord("ASC");
-            s->orderBy.push_back(std::move(o));
-        } while (acceptSymbol(","));
-        if (isWord("OFFSET")) unsupported(QStringLiteral("OFFSET ... FETCH"));
-    }
-    for (const char* word : {"UNION", "EXCEPT", "INTERSECT", "FOR", "OPTION", "COMPUTE"})
-        if (isWord(word)) unsupported(peek().text.toUpper());
     return s;
 }
 
@@ -624,18 +699,6 @@ TsqlType TsqlParser::type(bool forCast, QString* spelling) {
 
 // ---------------------------------------------------------------- expressions
 
-class TsqlParser::Nesting {
-public:
-    explicit Nesting(TsqlParser& p) : p_(p) {
-        if (++p_.depth_ > kMaxNesting) throw TsqlError(TsqlMessages::nestedTooDeeply());
-    }
-    ~Nesting() { --p_.depth_; }
-    Nesting(const Nesting&) = delete;
-    Nesting& operator=(const Nesting&) = delete;
-
-private:
-    TsqlParser& p_;
-};
 
 void TsqlParser::countOperator() {
     if (++operators_ > kMaxOperators) throw TsqlError(TsqlMessages::nestedTooDeeply());
