@@ -253,13 +253,25 @@ DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
 DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
     const TsqlSession::Split split = tsql_->split(sql);
     if (!split.error.isEmpty()) return DbError{split.error, sql};
+    tsql_->beginBatch();
     // One statement at a time: each is bound to the tables as the ones before it left them.
     for (const QString& statement : split.statements) {
         const TsqlSession::Translation t = tsql_->translate(statement);
         if (!t.error.isEmpty()) return DbError{t.error, sql, t.errorNumber};
+        // @@ROWCOUNT: the rows a query gave, or the rows a statement changed.
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
+        const size_t setsBefore = result.hasRows ? result.moreSets.size() + 1 : 0;
+        const auto finished = [&] {
+            const size_t sets = result.hasRows ? result.moreSets.size() + 1 : 0;
+            const qint64 rows = sets > setsBefore
+                                    ? (result.moreSets.empty() ? result.rows : result.moreSets.back()).recordCount()
+                                    : sqlite3_total_changes64(db_) - changesBefore;
+            tsql_->finished(t, rows);
+        };
         if (t.statements.size() == 1) {
             if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, result, &t.resultTypes); !s)
                 return s;
+            finished();
             continue;
         }
         // Several SQLite statements stand for one T-SQL statement: all of them or none.
@@ -272,6 +284,7 @@ DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
             }
         }
         if (const DbStatus s = runPlain("RELEASE tsql_statement"); !s) return s;
+        finished();
     }
     return DbStatus();
 }

@@ -128,6 +128,8 @@ private:
             {Fn::SortKey, "select s from t order by s"},
             {Fn::NLike, "select i from t where n like N'[ab]%'"},
             {Fn::NLikeEscape, "select i from t where n like N'a!%' escape '!'"},
+            {Fn::RowCount, "select @@rowcount as x"},
+            {Fn::Identity, "select scope_identity() as x, @@identity as y"},
         };
         return cases;
     }

@@ -887,7 +887,9 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
 
 TsqlEmitted TsqlExprEmitter::function(const TsqlExpr& e, const Context& c) {
     TsqlEmitted r;
-    if (stringCall(e, c, &r) || numberCall(e, c, &r) || dateCall(e, c, &r) || nullCall(e, c, &r)) return r;
+    if (stringCall(e, c, &r) || numberCall(e, c, &r) || dateCall(e, c, &r) || nullCall(e, c, &r) ||
+        sessionCall(e, c, &r))
+        return r;
     throw TsqlError(QStringLiteral("不支持的函数：") + e.text);
 }
 

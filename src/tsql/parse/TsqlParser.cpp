@@ -180,6 +180,7 @@ TsqlStatement TsqlParser::statement() {
                                             "RAISERROR", "DEALLOCATE", "BACKUP", "RESTORE", "PRAGMA",
                                             "EXPLAIN", "ATTACH", "DETACH", "VACUUM", "REINDEX", "ANALYZE",
                                             "REPLACE", "UPSERT", "VALUES"};
+        if (t.isWord("SET") && isWord("IDENTITY_INSERT", 1)) unsupported(QStringLiteral("SET IDENTITY_INSERT"));
         for (const char* k : known)
             if (t.isWord(k)) unsupported(t.text.toUpper());
         fail(t);
@@ -602,7 +603,25 @@ void TsqlParser::create(TsqlStatement& st) {
                 def.defaultValue = unary();
                 continue;
             }
-            for (const char* word : {"IDENTITY", "COLLATE", "CONSTRAINT", "UNIQUE", "CHECK", "REFERENCES",
+            if (acceptWord("IDENTITY")) {
+                def.identity = true;
+                if (acceptSymbol("(")) {
+                    const auto whole = [this]() {
+                        const bool minus = acceptSymbol("-");
+                        if (peek().kind != TsqlToken::Kind::Integer) fail(peek());
+                        bool ok = false;
+                        const qint64 n = next().text.toLongLong(&ok);
+                        if (!ok) fail(tokens_[at_ - 1]);
+                        return minus ? -n : n;
+                    };
+                    def.seed = whole();
+                    expectSymbol(",");
+                    def.increment = whole();
+                    expectSymbol(")");
+                }
+                continue;
+            }
+            for (const char* word : {"COLLATE", "CONSTRAINT", "UNIQUE", "CHECK", "REFERENCES",
                                      "FOREIGN", "ROWGUIDCOL"})
                 if (isWord(word)) unsupported(QStringLiteral("CREATE TABLE 中的 ") + peek().text.toUpper());
             break;
@@ -873,6 +892,13 @@ TsqlExpr TsqlParser::primary() {
             return e;
         }
         case TsqlToken::Kind::Variable:
+            if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0 ||
+                t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
+                TsqlExpr e = node(TsqlExpr::Kind::Function, t.pos);
+                e.text = t.text.toUpper();
+                next();
+                return e;
+            }
             unsupported(QStringLiteral("变量 ") + t.text);
         case TsqlToken::Kind::Symbol:
             if (t.isSymbol("(")) {

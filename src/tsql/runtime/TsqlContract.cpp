@@ -37,6 +37,8 @@ Entry entry(Fn fn) {
         // Core semantics (types, LIKE, batches):
         case Fn::NLike: return {"tsql_nlike", 2};
         case Fn::NLikeEscape: return {"tsql_nlike", 3};
+        case Fn::RowCount: return {"tsql_rowcount", 0};
+        case Fn::Identity: return {"tsql_identity", 1};
     }
     Q_UNREACHABLE();
 }

@@ -39,6 +39,8 @@ enum class Fn {
     // Core semantics (types, LIKE, batches):
     NLike,          // tsql_nlike(pattern, value): LIKE on Unicode texts, trailing blanks significant
     NLikeEscape,    // tsql_nlike(pattern, value, escape)
+    RowCount,       // tsql_rowcount(): @@ROWCOUNT
+    Identity,       // tsql_identity(kSessionIdentity or kScopeIdentity): @@IDENTITY, SCOPE_IDENTITY()
 };
 
 inline constexpr Fn kFunctions[] = {
@@ -47,7 +49,7 @@ inline constexpr Fn kFunctions[] = {
     Fn::DecimalCalc, Fn::Div,       Fn::Mod,           Fn::Like,          Fn::LikeEscape,  Fn::Left,
     Fn::Right,      Fn::Substring,  Fn::Upper,         Fn::Lower,         Fn::SortKey,
     // Core semantics (types, LIKE, batches):
-    Fn::NLike,      Fn::NLikeEscape,
+    Fn::NLike,      Fn::NLikeEscape,    Fn::RowCount,      Fn::Identity,
 };
 
 // The name the function is registered under.
@@ -113,6 +115,9 @@ constexpr int kNvarchar = 1;
 // tsql_fit flags added to kVarchar or kNvarchar: a fixed-length text (char, nchar) padded
 // with blanks to its length; a longer value is left as it is.
 constexpr int kFitPad = 2;
+// tsql_identity's argument: the connection's last identity value, or the batch's.
+constexpr int kSessionIdentity = 0;
+constexpr int kScopeIdentity = 1;
 // tsql_div's third argument: whole numbers divide to a whole number, or always as reals.
 constexpr int kWholeDivision = 0;
 constexpr int kRealDivision = 1;
