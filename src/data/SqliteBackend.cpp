@@ -1,6 +1,7 @@
 #include "data/SqliteBackend.h"
 
 #include "data/SqliteFileGuard.h"
+#include "platform/GbkText.h"
 #include "tsql/runtime/TsqlMessages.h"
 #include "tsql/TsqlSession.h"
 #include "tsql/runtime/TsqlSqliteErrors.h"
@@ -23,6 +24,11 @@ struct DeclaredType {
     int size = 0;
     int precision = 0;
     int scale = 0;
+    // char(n) and nchar(n): values come back n long, padded with blanks, as the server
+    // returns them (the file may hold them shorter). n counts characters for nchar and bytes in
+    // the suite's code page for char.
+    int padTo = 0;
+    bool national = false;
 };
 
 // How a column of the server's type reads back. One reading of type names serves the
@@ -37,7 +43,9 @@ DeclaredType readingOf(const TsqlType& type) {
             return {true, FieldType::Decimal, type.precision(), type.precision(), type.scale()};
         case TsqlType::Kind::Float: return {true, FieldType::Decimal, 19, 19, Decimal::kMoneyScale};
         case TsqlType::Kind::Int: return {true, FieldType::Integer, 8, 19, 0};
-        case TsqlType::Kind::Text: return {true, FieldType::Text, qMax(0, type.length()), 0, 0};
+        case TsqlType::Kind::Text:
+            return {true, FieldType::Text, qMax(0, type.length()), 0, 0, type.fixed() ? type.length() : 0,
+                    type.national()};
         default: return {};  // dates, blobs and the like: judged by their values
     }
 }
@@ -51,7 +59,18 @@ DeclaredType declaredType(const char* decl) {
 // money and decimals read at their own scale. Anything else is judged by its values.
 DeclaredType expressionType(const TsqlType& type) {
     if (type.is(TsqlType::Kind::Money) || type.is(TsqlType::Kind::Decimal)) return readingOf(type);
+    if (type.is(TsqlType::Kind::Text) && type.fixed()) return readingOf(type);
     return {};
+}
+
+// A text of a char(n) or nchar(n) column, blanks added up to n.
+Value fixedText(const char* p, int bytes, const DeclaredType& t) {
+    QString s = QString::fromUtf8(p, bytes);
+    bool ascii = true;
+    for (int i = 0; i < bytes && ascii; ++i) ascii = quint8(p[i]) < 0x80;
+    const int length = ascii ? bytes : t.national ? int(s.toUcs4().size()) : GbkText::byteLength(s);
+    if (length < t.padTo) s.append(QString(t.padTo - length, QLatin1Char(' ')));
+    return Value(s);
 }
 
 // A decimal at the column's scale, or at its own when the column's scale would take it past
@@ -69,7 +88,10 @@ Value readCell(sqlite3_stmt* stmt, int col, const DeclaredType& t) {
         case SQLITE_INTEGER: {
             const qint64 v = sqlite3_column_int64(stmt, col);
             if (decimal) return atScale(Decimal(v, 0), t.scale);
-            if (t.known && t.type == FieldType::Text) return Value(QString::number(v));
+            if (t.known && t.type == FieldType::Text) {
+                const QByteArray digits = QByteArray::number(v);
+                return t.padTo > 0 ? fixedText(digits.constData(), digits.size(), t) : Value(QString::fromLatin1(digits));
+            }
             return Value(v);
         }
         case SQLITE_FLOAT: {
@@ -95,6 +117,7 @@ Value readCell(sqlite3_stmt* stmt, int col, const DeclaredType& t) {
             // an earlier version of the stand-in.
             if (decimal)
                 if (const auto d = Decimal::parse(bytes)) return atScale(*d, t.scale);
+            if (t.padTo > 0) return fixedText(bytes.data(), int(bytes.size()), t);
             return Value(QString::fromUtf8(bytes.data(), bytes.size()));
         }
     }
@@ -230,13 +253,25 @@ DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
 DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
     const TsqlSession::Split split = tsql_->split(sql);
     if (!split.error.isEmpty()) return DbError{split.error, sql};
+    tsql_->beginBatch();
     // One statement at a time: each is bound to the tables as the ones before it left them.
     for (const QString& statement : split.statements) {
         const TsqlSession::Translation t = tsql_->translate(statement);
         if (!t.error.isEmpty()) return DbError{t.error, sql, t.errorNumber};
+        // @@ROWCOUNT: the rows a query gave, or the rows a statement changed.
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
+        const size_t setsBefore = result.hasRows ? result.moreSets.size() + 1 : 0;
+        const auto finished = [&] {
+            const size_t sets = result.hasRows ? result.moreSets.size() + 1 : 0;
+            const qint64 rows = sets > setsBefore
+                                    ? (result.moreSets.empty() ? result.rows : result.moreSets.back()).recordCount()
+                                    : sqlite3_total_changes64(db_) - changesBefore;
+            tsql_->finished(t, rows);
+        };
         if (t.statements.size() == 1) {
             if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, result, &t.resultTypes); !s)
                 return s;
+            finished();
             continue;
         }
         // Several SQLite statements stand for one T-SQL statement: all of them or none.
@@ -249,6 +284,7 @@ DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
             }
         }
         if (const DbStatus s = runPlain("RELEASE tsql_statement"); !s) return s;
+        finished();
     }
     return DbStatus();
 }
@@ -277,6 +313,8 @@ DbStatus SqliteBackend::runSqlite(const QByteArray& utf8, const QString& shown, 
                 types[c] = declaredType(sqlite3_column_decltype(stmt, c));
                 if (!types[c].known && expressionTypes && c < expressionTypes->size())
                     types[c] = expressionType(expressionTypes->at(c));
+                // Only a T-SQL statement's answer is padded as the server's would be.
+                if (!expressionTypes) types[c].padTo = 0;
                 fields[c].name = QString::fromUtf8(sqlite3_column_name(stmt, c));
                 fields[c].type = types[c].type;
                 fields[c].definedSize = types[c].size;

@@ -19,11 +19,13 @@ constexpr int kCacheLimit = 256;  // distinct statement texts kept; the program 
 
 }  // namespace
 
-TsqlSession::TsqlSession(sqlite3* db) : catalog_(new TsqlCatalog(db)) {
+TsqlSession::TsqlSession(sqlite3* db)
+    : db_(db), state_(new TsqlSessionFunctions::State()), catalog_(new TsqlCatalog(db)) {
     int rc = TsqlFunctions::registerAll(db);
     if (rc == SQLITE_OK) rc = TsqlAggregates::registerAll(db);
     if (rc == SQLITE_OK) rc = TsqlStringFunctions::registerAll(db);
     if (rc == SQLITE_OK) rc = TsqlNumberFunctions::registerAll(db);
+    if (rc == SQLITE_OK) rc = TsqlSessionFunctions::registerAll(db, state_.get());
     if (rc != SQLITE_OK) {
         setupError_ = QStringLiteral("无法在数据库连接上注册函数：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         return;
@@ -66,6 +68,8 @@ TsqlSession::Translation TsqlSession::translate(const QString& statement) {
     if (hit != translations_.constEnd() && hit->mainVersion == version.main && hit->tempVersion == version.temp) {
         out.statements = hit->statements;
         out.resultTypes = hit->resultTypes;
+        out.inserts = hit->inserts;
+        out.identityQuery = hit->identityQuery;
         return out;
     }
     try {
@@ -77,12 +81,36 @@ TsqlSession::Translation TsqlSession::translate(const QString& statement) {
         TsqlStatementEmitter emitter(*catalog_);
         out.statements = emitter.translate(parsed.front());
         out.resultTypes = emitter.resultTypes();
+        out.inserts = emitter.inserts();
+        out.identityQuery = emitter.identityQuery();
     } catch (const TsqlError& e) {
         out.error = e.message();
         out.errorNumber = e.number();
         return out;
     }
     if (translations_.size() >= kCacheLimit) translations_.clear();
-    translations_.insert(statement, Cached{out.statements, out.resultTypes, version.main, version.temp});
+    translations_.insert(statement, Cached{out.statements, out.resultTypes, out.inserts, out.identityQuery,
+                                           version.main, version.temp});
     return out;
+}
+
+void TsqlSession::beginBatch() { state_->scopeIdentity.reset(); }
+
+void TsqlSession::finished(const Translation& t, qint64 rows) {
+    state_->rowCount = rows;
+    if (!t.inserts) return;
+    if (t.identityQuery.isEmpty()) {
+        // An INSERT into a table without one: @@IDENTITY is NULL.
+        state_->identity.reset();
+        return;
+    }
+    if (rows <= 0) return;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = t.identityQuery.toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+        state_->identity = sqlite3_column_int64(stmt, 0);
+        state_->scopeIdentity = state_->identity;
+    }
+    sqlite3_finalize(stmt);
 }

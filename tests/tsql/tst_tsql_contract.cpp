@@ -137,6 +137,10 @@ private:
             {Fn::Round, "select round(d, 1) as x from t"},
             {Fn::Round, "select round(u, -1, 1) as x from t"},
             {Fn::Str, "select str(f, 8, 2) as x from t"},
+            {Fn::NLike, "select i from t where n like N'[ab]%'"},
+            {Fn::NLikeEscape, "select i from t where n like N'a!%' escape '!'"},
+            {Fn::RowCount, "select @@rowcount as x"},
+            {Fn::Identity, "select scope_identity() as x, @@identity as y"},
         };
         return cases;
     }

@@ -32,8 +32,9 @@ private Q_SLOTS:
             << "update oper_rec set error_des=' ' where op_name='O'Brien'x'" << "'Brien' 附近有语法错误";
         QTest::newRow("a quote that opens a string to the end")
             << "insert into ini (ini_t,ini_n,ini_v) values ('LUD515', '5','it's')" << "引号不完整";
-        QTest::newRow("a value whose tail reads as a statement")
-            << "update ini set ini_v = 'x' delete from ini --' where ini_n = '0'" << "'delete' 附近有语法错误";
+        // (A tail that is a statement the stand-in takes runs, as on the server: tst_tsql_batches.)
+        QTest::newRow("a value whose tail reads as a statement the stand-in refuses")
+            << "update ini set ini_v = 'x' truncate table ini --' where ini_n = '0'" << "不支持的语法：TRUNCATE";
         QTest::newRow("money text that is not a number")
             << "insert into paydata (pay_year,pay_month,pay_id,b002) values ('2005','03','E09','12x')"
             << "将 varchar 值 '12x' 转换成数据类型 money 时失败";

@@ -513,7 +513,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("construct");
         QTest::newRow("cte") << "with x as (select 1 as a) select a from x" << "WITH";
-        QTest::newRow("union") << "select pay_id from paydata union select pay_id from paydata2" << "UNION";
+        // (UNION and the other set operations are taken now: tst_tsql_sets.)
+        QTest::newRow("offset") << "select pay_id from paydata order by pay_id offset 1 rows" << "OFFSET ... FETCH";
         QTest::newRow("window") << "select sum(b002) over () as x from paydata" << "OVER";
         QTest::newRow("right join") << "select * from paydata right join deptment on 1 = 1" << "RIGHT JOIN";
         QTest::newRow("procedure") << "exec sp_who" << "EXEC";

@@ -4,7 +4,12 @@
 #include "tsql/runtime/TsqlMessages.h"
 #include "tsql/runtime/TsqlSqliteErrors.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
+
+QString TsqlCatalog::identityType(const QString& type, qint64 seed, qint64 increment) {
+    return QStringLiteral("%1 identity(%2,%3)").arg(type).arg(seed).arg(increment);
+}
 
 TsqlCatalog::TsqlCatalog(sqlite3* db) : db_(db) {
     sqlite3_prepare_v2(db_, "PRAGMA main.schema_version", -1, &mainVersion_, nullptr);
@@ -72,6 +77,16 @@ const QVector<TsqlCatalog::Column>* TsqlCatalog::find(const QString& table, bool
             Column c;
             c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tableInfo_, 0)));
             c.declared = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tableInfo_, 1)));
+            static const QRegularExpression identity(
+                QStringLiteral("\\s+identity\\s*\\(\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*\\)\\s*$"),
+                QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = identity.match(c.declared);
+            if (m.hasMatch()) {
+                c.identity = true;
+                c.seed = m.captured(1).toLongLong();
+                c.increment = m.captured(2).toLongLong();
+                c.declared = c.declared.left(m.capturedStart());
+            }
             c.type = TsqlType::fromDeclared(c.declared);
             c.notNull = sqlite3_column_int(tableInfo_, 2) != 0;  // a key column is NOT NULL on the server
             cols.append(c);

@@ -22,7 +22,13 @@ public:
         // A key column of an index of the file (binary order): a comparison for equality
         // on it stays binary so that the index can serve it.
         bool indexed = false;
+        // IDENTITY(seed, increment), as the stand-in declares it in the column's type.
+        bool identity = false;
+        qint64 seed = 1;
+        qint64 increment = 1;
     };
+    // A column type with its IDENTITY(seed, increment), the way the file declares it.
+    static QString identityType(const QString& type, qint64 seed, qint64 increment);
     struct Version {
         qint64 main = -1;
         qint64 temp = -1;

@@ -11,7 +11,35 @@ using TsqlContract::Fn;
 
 QString number(int n) { return QString::number(n); }
 
+// Whether every value of `from` is a value of the whole-number type `to`. bit keeps its
+// own conversion (any number but 0 is 1) and is never range-checked here.
+bool holdsAll(const TsqlType& from, const TsqlType& to) {
+    if (to.big() || to.isBit() || from.isBit()) return true;
+    if (from.big()) return false;
+    if (to.isTinyint()) return from.isTinyint();
+    if (to.isSmallint()) return from.isTinyint() || from.isSmallint();
+    return true;
+}
+
+// A whole-number literal the target holds as it is.
+bool literalFits(const TsqlEmitted& v, const TsqlType& to) {
+    if (!v.numberLiteral || !v.type.is(TsqlType::Kind::Int)) return false;
+    bool ok = false;
+    const qint64 n = v.literal.toLongLong(&ok);
+    if (!ok) return false;
+    if (to.isTinyint()) return n >= 0 && n <= 255;
+    if (to.isSmallint()) return n >= -32768 && n <= 32767;
+    return true;
+}
+
 }  // namespace
+
+int TsqlConversion::intFlags(const TsqlType& to) {
+    if (to.big()) return TsqlContract::kIntBig;
+    if (to.isTinyint()) return TsqlContract::kIntTiny;
+    if (to.isSmallint()) return TsqlContract::kIntSmall;
+    return 0;
+}
 
 int TsqlConversion::storedLength(const QString& text, bool national) {
     if (!national) return GbkText::byteLength(text);
@@ -32,8 +60,20 @@ TsqlContract::FormatCode TsqlConversion::formatCode(const TsqlType& type) {
     }
 }
 
+QString TsqlConversion::padded(const TsqlEmitted& value) {
+    const TsqlType& t = value.type;
+    if (!t.is(TsqlType::Kind::Text) || !t.fixed()) return value.sql;
+    if (value.stringLiteral) {
+        const int missing = t.length() - storedLength(value.literal, t.national());
+        return missing > 0 ? TsqlSqlText::text(value.literal + QString(missing, QLatin1Char(' '))) : value.sql;
+    }
+    return TsqlContract::call(Fn::Fit, {value.sql, number(t.length()),
+                                        number((t.national() ? TsqlContract::kNvarchar : TsqlContract::kVarchar) |
+                                               TsqlContract::kFitPad)});
+}
+
 QString TsqlConversion::toText(const TsqlEmitted& value) {
-    if (!value.type.isNumeric()) return value.sql;
+    if (!value.type.isNumeric()) return padded(value);
     return TsqlContract::call(Fn::Varchar, {value.sql, number(TsqlContract::kNoLimit),
                                             number(int(formatCode(value.type))), number(value.type.scale())});
 }
@@ -50,6 +90,14 @@ QString TsqlConversion::convert(const TsqlEmitted& v, const TsqlType& to, Purpos
 
     switch (to.kind()) {
         case K::Text: {
+            if (from.is(K::Text) && from.fixed() && !to.fixed() && purpose != Purpose::Implicit) {
+                // A char(n) value keeps its blanks in a text of another kind.
+                TsqlEmitted full = v;
+                full.sql = padded(v);
+                full.type = TsqlType::text(from.length(), from.national());
+                full.stringLiteral = false;
+                return convert(full, to, purpose);
+            }
             if (from.isNumeric()) {
                 return TsqlContract::call(
                     Fn::Varchar, {v.sql, number(to.length()), number(int(formatCode(from))), number(from.scale())});
@@ -68,8 +116,8 @@ QString TsqlConversion::convert(const TsqlEmitted& v, const TsqlType& to, Purpos
                                                 number(to.national() ? TsqlContract::kNvarchar : TsqlContract::kVarchar)});
         }
         case K::Int: {
-            if (from.is(K::Int) && (to.big() || !from.big())) return v.sql;
-            const int flags = (from.is(K::Money) ? TsqlContract::kIntFromMoney : 0) | (to.big() ? TsqlContract::kIntBig : 0);
+            if (from.is(K::Int) && (holdsAll(from, to) || literalFits(v, to))) return v.sql;
+            const int flags = (from.is(K::Money) ? TsqlContract::kIntFromMoney : 0) | intFlags(to);
             return TsqlContract::call(Fn::Int, {v.sql, number(flags)});
         }
         case K::Money:

@@ -17,9 +17,14 @@ public:
     static QString convert(const TsqlEmitted& value, const TsqlType& to, Purpose purpose);
     // A value where text is expected (string functions, LIKE): numbers as the server writes them.
     static QString toText(const TsqlEmitted& value);
+    // A text as the server holds it: a char(n) or nchar(n) value padded with blanks to n
+    // (the file may hold it shorter); any other value as it is.
+    static QString padded(const TsqlEmitted& value);
     // How the runtime's varchar conversion must write a number of this type.
     static TsqlContract::FormatCode formatCode(const TsqlType& type);
     // The length a text takes in a column: characters for nvarchar, bytes in the suite's
     // code page (GBK, as GbkText counts them) for varchar.
     static int storedLength(const QString& text, bool national);
+    // tsql_int's flags for a whole-number target: its range (bigint, smallint, tinyint or int).
+    static int intFlags(const TsqlType& to);
 };

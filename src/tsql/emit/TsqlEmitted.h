@@ -35,6 +35,10 @@ struct TsqlEmitted {
     // sql is one flat tsql_dcalc chain of this many operations (see TsqlFunctions); a
     // following decimal operation joins it instead of nesting another call.
     int decimalChainOps = 0;
+    // A whole number's largest possible magnitude when it is known to be below its type's
+    // (a literal, a sum of small ones); -1: the type's whole range. Arithmetic that cannot
+    // leave its type is written without a range check.
+    qint64 intBound = -1;
 
     // A column or a literal: evaluating it cannot fail and does no work worth ordering.
     bool plain() const { return column || stringLiteral || numberLiteral; }

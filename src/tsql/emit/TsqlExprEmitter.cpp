@@ -12,6 +12,9 @@
 #include "tsql/parse/TsqlSelect.h"
 #include "tsql/emit/TsqlSqlText.h"
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 using K = TsqlType::Kind;
@@ -102,6 +105,34 @@ QString aggregateCall(Aggregate kind, bool average, int scale, const QString& di
 }
 
 bool nonzeroLiteral(const TsqlEmitted& e) { return e.numberLiteral && e.literal.toDouble() != 0.0; }
+
+// The largest magnitude a whole-number operand can have.
+qint64 magnitude(const TsqlEmitted& e) { return e.intBound >= 0 ? e.intBound : e.type.intMagnitude(); }
+
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 r;
+    return qAddOverflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
+}
+
+qint64 saturatingMul(qint64 a, qint64 b) {
+    qint64 r;
+    return qMulOverflow(a, b, &r) ? std::numeric_limits<qint64>::max() : r;
+}
+
+// Whether a whole-number result of type t, at most `bound` in magnitude, surely stays in its
+// type's range (tinyint's starts at 0, so a difference may leave it).
+bool staysInType(const TsqlType& t, qint64 bound, const QString& op) {
+    if (t.isTinyint()) return op != QLatin1String("-") && bound <= 255;
+    if (t.big()) return bound < std::numeric_limits<qint64>::max();
+    return bound < t.intMagnitude();
+}
+
+// tsql_div's mode for whole numbers of type t: the quotient checked against t's range.
+int wholeDivision(const TsqlType& t) {
+    if (t.big()) return TsqlContract::kWholeDivision;
+    if (t.isSmallint()) return TsqlContract::kWholeDivisionSmallint;
+    return TsqlContract::kWholeDivisionInt;
+}
 
 QString operatorName(const QString& op) {
     if (op == QLatin1String("+")) return QStringLiteral("add");
@@ -418,6 +449,7 @@ TsqlEmitted TsqlExprEmitter::literal(const TsqlExpr& e) {
                 r.type = TsqlType::decimal(qMin(38, int(e.text.size())), 0);
             else
                 r.type = TsqlType::integer(false);
+            if (ok) r.intBound = qAbs(v);
             r.numberLiteral = true;
             r.literal = e.text;
             return r;
@@ -475,6 +507,23 @@ TsqlEmitted TsqlExprEmitter::negate(const TsqlExpr& e, const Context& c) {
     if (e.op == QLatin1String("+")) return v;
     TsqlEmitted r;
     r.type = v.type;
+    r.intBound = v.intBound;
+    if (v.type.is(K::Int) && !v.numberLiteral && !v.type.isBit()) {
+        if (v.type.isTinyint()) {
+            // A tinyint has no sign: its negative is a smallint.
+            r.type = TsqlType::fromDeclared(QStringLiteral("smallint"));
+            r.intBound = 255;
+            r.sql = QStringLiteral("(-") + v.sql + QLatin1Char(')');
+            return r;
+        }
+        if (!staysInType(v.type, magnitude(v), e.op)) {
+            // Only the most negative value has no positive in its type.
+            r.sql = v.type.big() ? call(Fn::Arith, {number(int(ArithOp::Subtract)), QStringLiteral("0"), v.sql})
+                                 : call(Fn::Int, {QStringLiteral("-") + v.sql,
+                                                  number(TsqlConversion::intFlags(v.type))});
+            return r;
+        }
+    }
     if (v.numberLiteral && v.type.is(K::Decimal)) {
         // A negative constant is a constant: its digits carried as they are, never a double
         // negated by SQLite.
@@ -533,13 +582,32 @@ TsqlEmitted TsqlExprEmitter::arithStep(TsqlEmitted a, TsqlEmitted b, const QStri
     const bool flat = plainNumber(a) && plainNumber(b) &&
                       (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*"));
     if (flat) {
-        const int precedence = op == QLatin1String("*") ? 2 : 1;
-        // Same or higher precedence on the left reads the same without brackets.
-        if (*open && *open < precedence) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
+        const TsqlType t = TsqlType::wider(a.type, b.type);
+        qint64 bound = -1;
+        if (t.is(K::Int)) {
+            const qint64 ma = magnitude(a), mb = magnitude(b);
+            bound = op == QLatin1String("*") ? saturatingMul(ma, mb) : saturatingAdd(ma, mb);
+        }
+        if (bound < 0 || staysInType(t, bound, op)) {
+            const int precedence = op == QLatin1String("*") ? 2 : 1;
+            // Same or higher precedence on the left reads the same without brackets.
+            if (*open && *open < precedence) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
+            TsqlEmitted r;
+            r.type = t;
+            r.intBound = bound;
+            r.sql = a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql;
+            *open = precedence;
+            return r;
+        }
+        // The result may leave its type: the server fails there (8115). Exact in 64 bits
+        // for int and narrower, then range-checked; bigint checked as it is computed.
+        if (*open) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
+        *open = 0;
         TsqlEmitted r;
-        r.type = TsqlType::wider(a.type, b.type);
-        r.sql = a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql;
-        *open = precedence;
+        r.type = t;
+        r.sql = t.big() ? call(Fn::Arith, {number(int(TsqlContract::arithOp(op))), a.sql, b.sql})
+                        : call(Fn::Int, {a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql,
+                                         number(TsqlConversion::intFlags(t))});
         return r;
     }
     if (*open) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
@@ -565,7 +633,9 @@ TsqlEmitted TsqlExprEmitter::arithStep(TsqlEmitted a, TsqlEmitted b, const QStri
             throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。").arg(a.type.name(), operatorName(op)));
         const int la = textLength(a), lb = textLength(b);
         r.type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMin(8000, la + lb), a.type.national() || b.type.national());
-        r.sql = QLatin1Char('(') + a.sql + QStringLiteral(" || ") + b.sql + QLatin1Char(')');
+        // A char(n) value takes part with its blanks ('a' in char(10) + '|' is 'a' and nine blanks, '|').
+        r.sql = QLatin1Char('(') + TsqlConversion::padded(a) + QStringLiteral(" || ") + TsqlConversion::padded(b) +
+                QLatin1Char(')');
         return r;
     }
     // Text meeting a number is read as that number; text that is not one fails at run time.
@@ -617,15 +687,22 @@ TsqlEmitted TsqlExprEmitter::arithStep(TsqlEmitted a, TsqlEmitted b, const QStri
             else
                 r.sql = QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
             return r;
-        default:
+        default: {
             r.type = t;
-            if (division && !nonzeroLiteral(b))
+            // Only the type's most negative value divided by -1 leaves the type.
+            const bool mayOverflow = t.is(K::Int) && op == QLatin1String("/") && !t.isTinyint() && !t.isBit() &&
+                                     !staysInType(t, magnitude(a), op) &&
+                                     (!b.numberLiteral || b.literal.toDouble() == -1.0);
+            if (t.is(K::Int)) r.intBound = op == QLatin1String("/") ? magnitude(a) : qMin(magnitude(a), magnitude(b));
+            if (division && (!nonzeroLiteral(b) || mayOverflow))
                 r.sql = op == QLatin1String("/")
-                            ? call(Fn::Div, {a.sql, b.sql, number(TsqlContract::kWholeDivision)})
+                            ? call(Fn::Div, {a.sql, b.sql,
+                                             number(mayOverflow ? wholeDivision(t) : TsqlContract::kWholeDivision)})
                             : call(Fn::Mod, {a.sql, b.sql});
             else
                 r.sql = QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
             return r;
+        }
     }
 }
 
@@ -643,19 +720,25 @@ TsqlEmitted TsqlExprEmitter::compare(const TsqlExpr& e, const Context& c) {
 TsqlEmitted TsqlExprEmitter::like(const TsqlExpr& e, const Context& c) {
     const TsqlEmitted v = value(e.args[0], c);
     const TsqlEmitted p = value(e.args[1], c);
-    const QString vs = TsqlConversion::toText(v);
+    std::optional<TsqlEmitted> escape;
+    if (e.args.size() > 2) escape = value(e.args[2], c);
+    // One Unicode argument makes the match Unicode, where trailing blanks count; otherwise the
+    // value's trailing blanks are ignored, so a char(n) value need not be padded first.
+    const auto national = [](const TsqlEmitted& x) { return x.type.is(K::Text) && x.type.national(); };
+    const bool unicode = national(v) || national(p) || (escape && national(*escape));
+    const QString vs = !unicode && v.type.is(K::Text) ? v.sql : TsqlConversion::toText(v);
     const QString ps = TsqlConversion::toText(p);
     QString sql;
-    if (e.args.size() > 2) {
-        sql = call(Fn::LikeEscape, {ps, vs, TsqlConversion::toText(value(e.args[2], c))});
+    if (escape) {
+        sql = call(unicode ? Fn::NLikeEscape : Fn::LikeEscape, {ps, vs, TsqlConversion::toText(*escape)});
     } else if (p.stringLiteral && !p.literal.contains(QLatin1Char('['))) {
         // Without [..] classes SQLite's own LIKE means the same: %, _, ASCII letters in either case.
         // The server ignores the value's trailing blanks (a pattern ending in % takes them anyway).
-        sql = p.literal.endsWith(QLatin1Char('%'))
+        sql = p.literal.endsWith(QLatin1Char('%')) || unicode
                   ? QLatin1Char('(') + vs + QStringLiteral(" LIKE ") + ps + QLatin1Char(')')
                   : QStringLiteral("(%1 LIKE %2 OR rtrim(%1, ' ') LIKE %2)").arg(vs, ps);
     } else {
-        sql = call(Fn::Like, {ps, vs});
+        sql = call(unicode ? Fn::NLike : Fn::Like, {ps, vs});
     }
     QString low, high;
     if (!e.negated && e.args.size() == 2 && v.column && v.type.is(K::Text) && p.stringLiteral &&
@@ -758,7 +841,9 @@ TsqlType TsqlExprEmitter::commonType(std::vector<TsqlEmitted>& results) {
             type = type.isNumeric() ? TsqlType::wider(type, t) : t;
         } else if (t.is(K::Text) && type.is(K::Text)) {
             const int la = type.length(), lb = t.length();
-            type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMax(la, lb), type.national() || t.national());
+            // char only when every result is char: varchar comes first in the server's precedence.
+            type = TsqlType::text(la < 0 || lb < 0 ? -1 : qMax(la, lb), type.national() || t.national(),
+                                  type.fixed() && t.fixed());
         }
     }
     if (unknown) type = TsqlType::unknown();
@@ -807,7 +892,9 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
 
 TsqlEmitted TsqlExprEmitter::function(const TsqlExpr& e, const Context& c) {
     TsqlEmitted r;
-    if (stringCall(e, c, &r) || numberCall(e, c, &r) || dateCall(e, c, &r) || nullCall(e, c, &r)) return r;
+    if (stringCall(e, c, &r) || numberCall(e, c, &r) || dateCall(e, c, &r) || nullCall(e, c, &r) ||
+        sessionCall(e, c, &r))
+        return r;
     throw TsqlError(QStringLiteral("不支持的函数：") + e.text);
 }
 
@@ -855,13 +942,18 @@ TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
         throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。")
                             .arg(v.type.is(K::Null) ? QStringLiteral("void type") : v.type.name(), n.toLower()));
     switch (v.type.kind()) {
-        case K::Int:
-            r.type = v.type;
-            r.sql = sum ? QStringLiteral("sum(") + distinct + v.sql + QLatin1Char(')')
-                        : call(Fn::Div, {QStringLiteral("sum(") + distinct + v.sql + QLatin1Char(')'),
-                                         QStringLiteral("count(") + distinct + v.sql + QLatin1Char(')'),
+        case K::Int: {
+            // The server sums tinyint, smallint and int as int and fails past its range
+            // (8115), bigint as bigint. SQLite sums in 64 bits (failing past them); the total
+            // is range-checked once a group, not once a row.
+            const QString total = QStringLiteral("sum(") + distinct + v.sql + QLatin1Char(')');
+            const QString checked = v.type.big() ? total : call(Fn::Int, {total, QStringLiteral("0")});
+            r.type = v.type.big() ? v.type : TsqlType::integer(false);
+            r.sql = sum ? checked
+                        : call(Fn::Div, {checked, QStringLiteral("count(") + distinct + v.sql + QLatin1Char(')'),
                                          number(TsqlContract::kWholeDivision)});
             return r;
+        }
         case K::Float:
             r.type = v.type;
             r.sql = (sum ? QStringLiteral("sum(") : QStringLiteral("avg(")) + distinct + v.sql + QLatin1Char(')');

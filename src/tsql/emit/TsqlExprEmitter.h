@@ -73,6 +73,8 @@ private:
     bool numberCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
     bool dateCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
     bool nullCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
+    // @@ROWCOUNT, @@IDENTITY, SCOPE_IDENTITY() (TsqlSessionCalls.cpp).
+    bool sessionCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
     TsqlEmitted aggregate(const TsqlExpr& e, const Context& c);
 
     TsqlQueryEmitter& queries_;

@@ -65,6 +65,9 @@ struct TsqlQueryEmitter::SelectState {
 TsqlQueryEmitter::Query TsqlQueryEmitter::select(const TsqlSelect& s, const TsqlScope* outer, bool subquery,
                                                  const QVector<TsqlType>* targets,
                                                  TsqlConversion::Purpose purpose) {
+    const bool collateItems = collateNextItems_;
+    collateNextItems_ = false;
+    if (s.setOp != TsqlSelect::SetOp::None) return setQuery(s, outer, subquery, targets, purpose);
     SelectState st(outer);
     bindFrom(s, st);
     bindWhere(s, st);
@@ -73,8 +76,123 @@ TsqlQueryEmitter::Query TsqlQueryEmitter::select(const TsqlSelect& s, const Tsql
     bindHaving(s, st);
     orderBy(s, st, subquery);
     distinct(s, st);
+    if (collateItems) {
+        for (int i = 0; i < st.itemSql.size(); ++i) {
+            if (!TsqlExprEmitter::collates(st.q.columns[i].type) || st.itemSql[i].endsWith(QLatin1String(TsqlContract::kCollation)))
+                continue;
+            TsqlEmitted shown = st.itemEmitted[size_t(i)];
+            if (st.itemSql[i] != shown.sql) shown.column = shown.outerColumn = false;
+            shown.sql = st.itemSql[i];
+            st.itemSql[i] = TsqlExprEmitter::collated(shown);
+        }
+    }
     st.q.sql = assemble(s, st);
     return st.q;
+}
+
+namespace {
+
+// The type of a column of a set operation, from its two queries' (data type precedence;
+// decimals as "Precision, scale, and length" gives UNION: p = max(s1, s2) + max(p1 - s1, p2 - s2)).
+TsqlType setColumnType(const TsqlType& x, const TsqlType& y) {
+    using K = TsqlType::Kind;
+    if (x.is(K::Null)) return y;
+    if (y.is(K::Null)) return x;
+    if (x.is(K::Unknown) || y.is(K::Unknown)) return TsqlType::unknown();
+    if (x.isNumeric() || y.isNumeric()) {
+        if (!x.isNumeric()) return y;
+        if (!y.isNumeric()) return x;
+        const TsqlType w = TsqlType::wider(x, y);
+        if (!w.is(K::Decimal)) return w;
+        const auto asDecimal = [](const TsqlType& t) {
+            if (t.is(K::Int)) return TsqlType::decimal(t.big() ? 19 : 10, 0);
+            if (t.is(K::Money)) return TsqlType::decimal(19, 4);
+            return t;
+        };
+        const TsqlType a = asDecimal(x), b = asDecimal(y);
+        const int scale = qMax(a.scale(), b.scale());
+        return TsqlType::decimal(qMin(38, scale + qMax(a.precision() - a.scale(), b.precision() - b.scale())), scale);
+    }
+    if (x.is(K::Text) && y.is(K::Text)) {
+        const int length = x.length() < 0 || y.length() < 0 ? -1 : qMax(x.length(), y.length());
+        return TsqlType::text(length, x.national() || y.national(), x.fixed() && y.fixed());
+    }
+    return x;
+}
+
+const char* setKeyword(TsqlSelect::SetOp op) {
+    switch (op) {
+        case TsqlSelect::SetOp::Union: return " UNION ";
+        case TsqlSelect::SetOp::UnionAll: return " UNION ALL ";
+        case TsqlSelect::SetOp::Except: return " EXCEPT ";
+        default: return " INTERSECT ";
+    }
+}
+
+}  // namespace
+
+TsqlQueryEmitter::Query TsqlQueryEmitter::setQuery(const TsqlSelect& s, const TsqlScope* outer, bool subquery,
+                                                   const QVector<TsqlType>* targets,
+                                                   TsqlConversion::Purpose purpose) {
+    // First the two queries as written, for their columns' types.
+    const Query left = select(*s.left, outer, true);
+    const Query right = select(*s.right, outer, true);
+    if (left.columns.size() != right.columns.size())
+        throw TsqlError(QStringLiteral("使用 UNION、INTERSECT 或 EXCEPT 运算符合并的所有查询在其目标列表中的表达式数目必须相同。"));
+    QVector<TsqlType> types;
+    if (targets) {
+        if (targets->size() != left.columns.size())
+            throw TsqlError(QStringLiteral("INSERT 语句的选择列表的项数与插入列表的列数不一致。"));
+        types = *targets;
+    } else {
+        for (int i = 0; i < left.columns.size(); ++i)
+            types << setColumnType(left.columns[i].type, right.columns[i].type);
+    }
+    // Then each converted to those types as CAST converts (a value reads back as its new
+    // type: an int in a numeric column with its decimals); the first with its texts under
+    // the collation.
+    const TsqlConversion::Purpose convert = targets ? purpose : TsqlConversion::Purpose::Cast;
+    collateNextItems_ = true;
+    const Query first = select(*s.left, outer, true, &types, convert);
+    const Query second = select(*s.right, outer, true, &types, convert);
+    // SQLite reads a chain of set operations from left to right and takes no ORDER BY or LIMIT
+    // inside one: such a query, and a right-hand operation, stand as a subquery.
+    const auto operand = [](const TsqlSelect& q, const Query& emitted, bool rightHand) {
+        const bool wrap = q.top >= 0 || !q.orderBy.empty() || (rightHand && q.setOp != TsqlSelect::SetOp::None);
+        return wrap ? QStringLiteral("SELECT * FROM (") + emitted.sql + QLatin1Char(')') : emitted.sql;
+    };
+    Query q;
+    q.sql = operand(*s.left, first, false) + QLatin1String(setKeyword(s.setOp)) + operand(*s.right, second, true);
+    for (int i = 0; i < left.columns.size(); ++i) {
+        Column c;
+        c.name = left.columns[i].name;  // the first query names the columns
+        c.type = targets ? setColumnType(left.columns[i].type, right.columns[i].type) : types[i];
+        c.notNull = left.columns[i].notNull && right.columns[i].notNull;
+        q.columns.append(c);
+    }
+
+    // ORDER BY of the whole: a column's name or position in the first query.
+    QStringList order;
+    for (const TsqlSelect::Order& o : s.orderBy) {
+        const TsqlExpr& x = o.expr;
+        int position = -1;
+        if (x.kind == TsqlExpr::Kind::Integer) {
+            position = x.text.toInt();
+            if (position < 1 || position > q.columns.size())
+                throw TsqlError(QStringLiteral("ORDER BY 位置号 %1 超出了选择列表中项数的范围。").arg(x.text));
+        } else if (x.kind == TsqlExpr::Kind::Column && x.qualifier.isEmpty()) {
+            for (int i = 0; i < q.columns.size() && position < 0; ++i)
+                if (q.columns[i].name.compare(x.text, Qt::CaseInsensitive) == 0) position = i + 1;
+        }
+        if (position < 0)
+            throw TsqlError(QStringLiteral("如果语句中包含 UNION、INTERSECT 或 EXCEPT 运算符，则 ORDER BY 子句中的项必须出现在选择列表中。"));
+        order << QString::number(position) + (o.descending ? QStringLiteral(" DESC") : QString());
+    }
+    if (!order.isEmpty()) {
+        if (subquery) throw TsqlError(QStringLiteral("除非另外还指定了 TOP，否则 ORDER BY 子句在子查询中无效。"));
+        q.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    }
+    return q;
 }
 
 // FROM: every table bound to its columns, joined in order.

@@ -45,6 +45,10 @@ public:
     TsqlExprEmitter& expressions() { return exprs_; }
 
 private:
+    // UNION, UNION ALL, EXCEPT, INTERSECT: both queries' columns converted to the types the
+    // server gives the result, texts compared under the collation, ORDER BY of the whole.
+    Query setQuery(const TsqlSelect& s, const TsqlScope* outer, bool subquery, const QVector<TsqlType>* targets,
+                   TsqlConversion::Purpose purpose);
     struct SelectState;
     // The steps of select(), in order.
     void bindFrom(const TsqlSelect& s, SelectState& st);
@@ -63,4 +67,7 @@ private:
     TsqlCatalog& catalog_;
     TsqlExprEmitter exprs_;
     QSet<QString> aliases_;  // lower case
+    // The next query emitted is the first of a set operation: its text items carry the
+    // collation, which SQLite then uses to compare the operation's rows.
+    bool collateNextItems_ = false;
 };

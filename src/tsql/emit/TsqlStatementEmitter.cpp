@@ -37,6 +37,8 @@ int columnIndex(const QVector<TsqlCatalog::Column>& cols, const QString& name) {
 QStringList TsqlStatementEmitter::translate(const TsqlStatement& st) {
     queries_.reset();
     resultTypes_.clear();
+    inserts_ = false;
+    identityQuery_.clear();
     switch (st.kind) {
         case TsqlStatement::Kind::Select: return select(st);
         case TsqlStatement::Kind::Insert: return insert(st);
@@ -84,14 +86,26 @@ QStringList TsqlStatementEmitter::select(const TsqlStatement& st) {
 
 QStringList TsqlStatementEmitter::insert(const TsqlStatement& st) {
     const QVector<TsqlCatalog::Column> cols = catalog_.columns(st.table.name, st.table.temp);
+    inserts_ = true;
+    int identity = -1;
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].identity) identity = i;
     QVector<int> targets;
     if (st.columns.isEmpty()) {
-        for (int i = 0; i < cols.size(); ++i) targets << i;
+        // Every column but the one the server numbers itself.
+        for (int i = 0; i < cols.size(); ++i)
+            if (i != identity) targets << i;
+        if (identity >= 0 && !st.rows.empty() && int(st.rows.front().size()) == cols.size())
+            throw TsqlError(QStringLiteral("仅当使用了列列表并且 IDENTITY_INSERT 为 ON 时，才能为表'%1'中的标识列指定显式值。")
+                                .arg(st.table.name));
     } else {
         QStringList seen;
         for (const QString& name : st.columns) {
             refuseDuplicate(seen, name, QStringLiteral("在 INSERT 的列列表中多次指定了列名 '%1'。"));
             targets << columnIndex(cols, name);
+            if (targets.back() == identity)
+                throw TsqlError(QStringLiteral("当 IDENTITY_INSERT 设置为 OFF 时，不能为表 '%1' 中的标识列插入显式值。")
+                                    .arg(st.table.name));
         }
     }
     QStringList names;
@@ -100,10 +114,30 @@ QStringList TsqlStatementEmitter::insert(const TsqlStatement& st) {
         names << TsqlSqlText::name(cols[i].name);
         types << cols[i].type;
     }
-    const QString head = QStringLiteral("INSERT INTO ") + TsqlSqlText::table(st.table.name, st.table.temp) +
-                         QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    const QString table = TsqlSqlText::table(st.table.name, st.table.temp);
+    // The identity column: each new row one increment past the last, the first at the seed.
+    // The last is the largest value there (the smallest for a negative increment).
+    QString numbered;
+    if (identity >= 0) {
+        const TsqlCatalog::Column& id = cols[identity];
+        names << TsqlSqlText::name(id.name);
+        numbered = QStringLiteral("coalesce((SELECT %1(%2) FROM %3), %4) + %5 * row_number() OVER ()")
+                       .arg(id.increment < 0 ? QStringLiteral("min") : QStringLiteral("max"), TsqlSqlText::name(id.name),
+                            table)
+                       .arg(id.seed - id.increment)
+                       .arg(id.increment);
+        identityQuery_ = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = last_insert_rowid()")
+                             .arg(TsqlSqlText::name(id.name), table);
+    }
+    const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                         QStringLiteral(") ");
 
-    if (st.select) return {head + queries_.select(*st.select, nullptr, false, &types).sql};
+    if (st.select) {
+        const QString rows = queries_.select(*st.select, nullptr, false, &types).sql;
+        if (identity < 0) return {head + rows};
+        return {head + QStringLiteral("SELECT q.*, ") + numbered + QStringLiteral(" FROM (") + rows +
+                QStringLiteral(") AS q")};
+    }
 
     TsqlScope none;
     const Context c{&none, false, false, QStringLiteral("VALUES 子句")};
@@ -119,6 +153,11 @@ QStringList TsqlStatementEmitter::insert(const TsqlStatement& st) {
             values << TsqlConversion::convert(v, types[int(i)], TsqlConversion::Purpose::Assign);
         }
         rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (identity >= 0) {
+        if (targets.isEmpty()) throw TsqlError(QStringLiteral("不支持的语法：只有标识列的表的 INSERT"));
+        return {head + QStringLiteral("SELECT v.*, ") + numbered + QStringLiteral(" FROM (VALUES ") +
+                rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v")};
     }
     return {head + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "))};
 }
@@ -148,6 +187,7 @@ QStringList TsqlStatementEmitter::update(const TsqlStatement& st) {
         if (!a.qualifier.isEmpty() && a.qualifier.compare(st.table.name, Qt::CaseInsensitive) != 0)
             throw TsqlError(QStringLiteral("无法绑定由多个部分组成的标识符 \"%1.%2\"。").arg(a.qualifier, a.column));
         const TsqlCatalog::Column& col = bound.columns[columnIndex(bound.columns, a.column)];
+        if (col.identity) throw TsqlError(QStringLiteral("无法更新标识列 '%1'。").arg(col.name));
         refuseDuplicate(seen, col.name, QStringLiteral("在 UPDATE 的 SET 子句中多次指定了列名 '%1'。"));
         const TsqlEmitted v = queries_.expressions().value(a.value, c);
         sets << TsqlSqlText::name(col.name) + QStringLiteral(" = ") +
@@ -187,11 +227,28 @@ QStringList TsqlStatementEmitter::create(const TsqlStatement& st) {
     TsqlScope none;
     const Context c{&none, false, false, QStringLiteral("DEFAULT")};
     QStringList seen, defs;
+    bool identity = false;
     for (const TsqlStatement::ColumnDef& d : st.columnDefs) {
         refuseDuplicate(seen, d.name,
                         QStringLiteral("每个表中的列名必须唯一。在表 '") + st.table.name +
                             QStringLiteral("' 中多次指定了列名 '%1'。"));
         QString def = TsqlSqlText::name(d.name) + QLatin1Char(' ') + d.typeText;
+        if (d.identity) {
+            if (identity)
+                throw TsqlError(QStringLiteral("为表 '%1' 指定了多个标识列。每个表只允许有一个标识列。").arg(st.table.name));
+            identity = true;
+            if (!d.type.is(TsqlType::Kind::Int) || d.type.isBit())
+                throw TsqlError(QStringLiteral("不支持的语法：%1 类型的标识列").arg(d.typeText));
+            if (d.increment == 0) throw TsqlError(QStringLiteral("不支持的语法：增量为 0 的 IDENTITY"));
+            // The type the file declares carries the seed and increment; the server's
+            // identity column is never NULL.
+            def = TsqlSqlText::name(d.name) + QLatin1Char(' ') + TsqlCatalog::identityType(d.typeText, d.seed, d.increment) +
+                  QStringLiteral(" NOT NULL");
+            if (d.primaryKey) def += QStringLiteral(" PRIMARY KEY");
+            if (d.defaultValue) throw TsqlError(QStringLiteral("不支持的语法：标识列的 DEFAULT"));
+            defs << def;
+            continue;
+        }
         if (d.notNull) def += QStringLiteral(" NOT NULL");
         if (d.primaryKey) def += QStringLiteral(" PRIMARY KEY");
         if (d.defaultValue) {

@@ -20,6 +20,11 @@ public:
     // The server's types of the rows the last translated statement returns (empty when it
     // returns none), so that a reader can take decimals at their own scale.
     const QVector<TsqlType>& resultTypes() const { return resultTypes_; }
+    // Whether the last translated statement is an INSERT (it sets @@IDENTITY), and for an
+    // INSERT into a table with an identity column, the SQLite query that reads the identity
+    // value of the row inserted last.
+    bool inserts() const { return inserts_; }
+    const QString& identityQuery() const { return identityQuery_; }
 
 private:
     QStringList select(const TsqlStatement& st);
@@ -35,4 +40,6 @@ private:
     TsqlCatalog& catalog_;
     TsqlQueryEmitter queries_;
     QVector<TsqlType> resultTypes_;
+    bool inserts_ = false;
+    QString identityQuery_;
 };

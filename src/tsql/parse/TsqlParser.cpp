@@ -63,6 +63,19 @@ TsqlExpr binary(TsqlExpr::Kind kind, const QString& op, TsqlExpr left, TsqlExpr 
 
 }  // namespace
 
+class TsqlParser::Nesting {
+public:
+    explicit Nesting(TsqlParser& p) : p_(p) {
+        if (++p_.depth_ > kMaxNesting) throw TsqlError(TsqlMessages::nestedTooDeeply());
+    }
+    ~Nesting() { --p_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    TsqlParser& p_;
+};
+
 TsqlParser::TsqlParser(const QString& text) : text_(text), tokens_(TsqlLexer::tokenize(text)) {}
 
 const TsqlToken& TsqlParser::peek(int ahead) const {
@@ -130,10 +143,8 @@ std::vector<TsqlStatement> TsqlParser::parseBatch() {
         TsqlStatement st = statement();
         st.text = text_.mid(tokens_[first].pos, tokens_[at_ - 1].end - tokens_[first].pos);
         out.push_back(std::move(st));
-        // The next statement needs a ";" or a line of its own: a value that swallowed a quote
-        // must not turn its tail into a statement of its own.
-        const TsqlToken& t = peek();
-        if (t.kind != TsqlToken::Kind::End && !t.isSymbol(";") && !t.lineStart) fail(t);
+        // As on the server, a statement ends where the next one's keyword begins: ";" and new
+        // lines are optional. Anything else after a statement is the next one's syntax error.
     }
     return out;
 }
@@ -141,6 +152,12 @@ std::vector<TsqlStatement> TsqlParser::parseBatch() {
 TsqlStatement TsqlParser::statement() {
     TsqlStatement st;
     const TsqlToken& t = peek();
+    if (t.isSymbol("(")) {
+        // A query that begins with a bracketed one: (SELECT ...) UNION SELECT ...
+        st.kind = TsqlStatement::Kind::Select;
+        st.select = select(false);
+        return st;
+    }
     if (t.kind != TsqlToken::Kind::Word) fail(t);
     if (t.isWord("SELECT")) {
         st.kind = TsqlStatement::Kind::Select;
@@ -163,6 +180,7 @@ TsqlStatement TsqlParser::statement() {
                                             "RAISERROR", "DEALLOCATE", "BACKUP", "RESTORE", "PRAGMA",
                                             "EXPLAIN", "ATTACH", "DETACH", "VACUUM", "REINDEX", "ANALYZE",
                                             "REPLACE", "UPSERT", "VALUES"};
+        if (t.isWord("SET") && isWord("IDENTITY_INSERT", 1)) unsupported(QStringLiteral("SET IDENTITY_INSERT"));
         for (const char* k : known)
             if (t.isWord(k)) unsupported(t.text.toUpper());
         fail(t);
@@ -170,7 +188,79 @@ TsqlStatement TsqlParser::statement() {
     return st;
 }
 
+namespace {
+
+// left op right; the INTO of the first query moves up to the whole, which it names.
+std::shared_ptr<TsqlSelect> setNode(TsqlSelect::SetOp op, std::shared_ptr<TsqlSelect> left,
+                                    std::shared_ptr<TsqlSelect> right) {
+    auto s = std::make_shared<TsqlSelect>();
+    s->pos = left->pos;
+    s->setOp = op;
+    std::swap(s->into, left->into);
+    s->intoTemp = left->intoTemp;
+    s->intoPos = left->intoPos;
+    s->left = std::move(left);
+    s->right = std::move(right);
+    return s;
+}
+
+}  // namespace
+
 std::shared_ptr<TsqlSelect> TsqlParser::select(bool allowInto) {
+    std::shared_ptr<TsqlSelect> s = queryExpression(allowInto);
+    if (isWord("ORDER")) {
+        next();
+        expectWord("BY");
+        do {
+            TsqlSelect::Order o;
+            o.expr = expr();
+            if (acceptWord("DESC"))
+                o.descending = true;
+            else
+                acceptWord("ASC");
+            s->orderBy.push_back(std::move(o));
+        } while (acceptSymbol(","));
+        if (isWord("OFFSET")) unsupported(QStringLiteral("OFFSET ... FETCH"));
+    }
+    for (const char* word : {"FOR", "OPTION", "COMPUTE"})
+        if (isWord(word)) unsupported(peek().text.toUpper());
+    return s;
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::queryExpression(bool allowInto) {
+    std::shared_ptr<TsqlSelect> s = queryTerm(allowInto);
+    for (;;) {
+        TsqlSelect::SetOp op;
+        if (acceptWord("UNION"))
+            op = acceptWord("ALL") ? TsqlSelect::SetOp::UnionAll : TsqlSelect::SetOp::Union;
+        else if (acceptWord("EXCEPT"))
+            op = TsqlSelect::SetOp::Except;
+        else
+            return s;
+        countOperator();
+        s = setNode(op, std::move(s), queryTerm(false));
+    }
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::queryTerm(bool allowInto) {
+    std::shared_ptr<TsqlSelect> s = queryPrimary(allowInto);
+    while (acceptWord("INTERSECT")) {
+        countOperator();
+        s = setNode(TsqlSelect::SetOp::Intersect, std::move(s), queryPrimary(false));
+    }
+    return s;
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::queryPrimary(bool allowInto) {
+    if (!isSymbol("(")) return selectBlock(allowInto);
+    const Nesting nested(*this);
+    next();
+    std::shared_ptr<TsqlSelect> s = select(false);
+    expectSymbol(")");
+    return s;
+}
+
+std::shared_ptr<TsqlSelect> TsqlParser::selectBlock(bool allowInto) {
     auto s = std::make_shared<TsqlSelect>();
     s->pos = peek().pos;
     expectWord("SELECT");
@@ -214,22 +304,6 @@ std::shared_ptr<TsqlSelect> TsqlParser::select(bool allowInto) {
         if (isWord("WITH")) unsupported(QStringLiteral("GROUP BY ... WITH ") + peek(1).text.toUpper());
     }
     if (acceptWord("HAVING")) s->having = expr();
-    if (isWord("ORDER")) {
-        next();
-        expectWord("BY");
-        do {
-            TsqlSelect::Order o;
-            o.expr = expr();
-            if (acceptWord("DESC"))
-                o.descending = true;
-            else
-                acceptWord("ASC");
-            s->orderBy.push_back(std::move(o));
-        } while (acceptSymbol(","));
-        if (isWord("OFFSET")) unsupported(QStringLiteral("OFFSET ... FETCH"));
-    }
-    for (const char* word : {"UNION", "EXCEPT", "INTERSECT", "FOR", "OPTION", "COMPUTE"})
-        if (isWord(word)) unsupported(peek().text.toUpper());
     return s;
 }
 
@@ -529,7 +603,25 @@ void TsqlParser::create(TsqlStatement& st) {
                 def.defaultValue = unary();
                 continue;
             }
-            for (const char* word : {"IDENTITY", "COLLATE", "CONSTRAINT", "UNIQUE", "CHECK", "REFERENCES",
+            if (acceptWord("IDENTITY")) {
+                def.identity = true;
+                if (acceptSymbol("(")) {
+                    const auto whole = [this]() {
+                        const bool minus = acceptSymbol("-");
+                        if (peek().kind != TsqlToken::Kind::Integer) fail(peek());
+                        bool ok = false;
+                        const qint64 n = next().text.toLongLong(&ok);
+                        if (!ok) fail(tokens_[at_ - 1]);
+                        return minus ? -n : n;
+                    };
+                    def.seed = whole();
+                    expectSymbol(",");
+                    def.increment = whole();
+                    expectSymbol(")");
+                }
+                continue;
+            }
+            for (const char* word : {"COLLATE", "CONSTRAINT", "UNIQUE", "CHECK", "REFERENCES",
                                      "FOREIGN", "ROWGUIDCOL"})
                 if (isWord(word)) unsupported(QStringLiteral("CREATE TABLE 中的 ") + peek().text.toUpper());
             break;
@@ -584,7 +676,8 @@ TsqlType TsqlParser::type(bool forCast, QString* spelling) {
         base == QLatin1String("nchar")) {
         if (b != -2 || a == 0 || a > 8000) fail(tokens_[at_ - 1]);
         const int length = a == -2 ? (forCast ? 30 : 1) : a;
-        type = TsqlType::text(length, base.startsWith(QLatin1Char('n')));
+        type = TsqlType::text(length, base.startsWith(QLatin1Char('n')),
+                              base == QLatin1String("char") || base == QLatin1String("nchar"));
         *spelling = base + QLatin1Char('(') + (length < 0 ? QStringLiteral("max") : QString::number(length)) +
                     QLatin1Char(')');
     } else if (base == QLatin1String("text") || base == QLatin1String("ntext")) {
@@ -625,18 +718,6 @@ TsqlType TsqlParser::type(bool forCast, QString* spelling) {
 
 // ---------------------------------------------------------------- expressions
 
-class TsqlParser::Nesting {
-public:
-    explicit Nesting(TsqlParser& p) : p_(p) {
-        if (++p_.depth_ > kMaxNesting) throw TsqlError(TsqlMessages::nestedTooDeeply());
-    }
-    ~Nesting() { --p_.depth_; }
-    Nesting(const Nesting&) = delete;
-    Nesting& operator=(const Nesting&) = delete;
-
-private:
-    TsqlParser& p_;
-};
 
 void TsqlParser::countOperator() {
     if (++operators_ > kMaxOperators) throw TsqlError(TsqlMessages::nestedTooDeeply());
@@ -811,6 +892,13 @@ TsqlExpr TsqlParser::primary() {
             return e;
         }
         case TsqlToken::Kind::Variable:
+            if (t.text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0 ||
+                t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
+                TsqlExpr e = node(TsqlExpr::Kind::Function, t.pos);
+                e.text = t.text.toUpper();
+                next();
+                return e;
+            }
             unsupported(QStringLiteral("变量 ") + t.text);
         case TsqlToken::Kind::Symbol:
             if (t.isSymbol("(")) {

@@ -16,8 +16,8 @@ public:
 
     explicit TsqlParser(const QString& text);
 
-    // Every statement of the batch, in order. Statements are separated by ";" or start on a
-    // new line. Throws TsqlError.
+    // Every statement of the batch, in order. A statement ends where the next begins, with or
+    // without ";" or a new line between them, as the server reads a batch. Throws TsqlError.
     std::vector<TsqlStatement> parseBatch();
 
 private:
@@ -35,7 +35,14 @@ private:
     [[noreturn]] static void unsupported(const QString& what);
 
     TsqlStatement statement();
+    // A query: set operations of query blocks (INTERSECT before UNION and EXCEPT), then the
+    // ORDER BY of the whole.
     std::shared_ptr<TsqlSelect> select(bool allowInto);
+    std::shared_ptr<TsqlSelect> queryExpression(bool allowInto);
+    std::shared_ptr<TsqlSelect> queryTerm(bool allowInto);
+    std::shared_ptr<TsqlSelect> queryPrimary(bool allowInto);
+    // One SELECT ... FROM ... WHERE ... GROUP BY ... HAVING block.
+    std::shared_ptr<TsqlSelect> selectBlock(bool allowInto);
     TsqlSelect::Item selectItem();
     void from(TsqlSelect& s);
     TsqlSelect::Source tableSource();

@@ -3,6 +3,7 @@
 #include "tsql/parse/TsqlExpr.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct TsqlSelect {
         int pos = 0;
     };
     enum class Join { None, Inner, Left, Cross };
+    // UNION, UNION ALL, EXCEPT, INTERSECT of two queries.
+    enum class SetOp { None, Union, UnionAll, Except, Intersect };
     struct Source {
         QString table;  // without "dbo."; a "#" name is a connection's private table
         bool temp = false;
@@ -43,4 +46,10 @@ struct TsqlSelect {
     std::optional<TsqlExpr> having;
     std::vector<Order> orderBy;
     int pos = 0;
+
+    // A set operation: left op right. Such a node has only these, the ORDER BY of the whole,
+    // and the INTO its first query named; every other field stays empty.
+    SetOp setOp = SetOp::None;
+    std::shared_ptr<TsqlSelect> left;
+    std::shared_ptr<TsqlSelect> right;
 };

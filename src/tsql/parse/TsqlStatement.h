@@ -30,6 +30,9 @@ struct TsqlStatement {
         bool notNull = false;
         bool primaryKey = false;
         std::optional<TsqlExpr> defaultValue;
+        bool identity = false;  // IDENTITY(seed, increment): the server numbers the rows
+        qint64 seed = 1;
+        qint64 increment = 1;
         int pos = 0;
     };
     struct Key {  // a table's PRIMARY KEY or UNIQUE constraint, or an index's columns

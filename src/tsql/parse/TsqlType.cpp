@@ -1,11 +1,13 @@
 #include "tsql/parse/TsqlType.h"
 
 #include <QRegularExpression>
+#include <limits>
 
-TsqlType TsqlType::text(int length, bool national) {
+TsqlType TsqlType::text(int length, bool national, bool fixed) {
     TsqlType t(Kind::Text);
     t.length_ = length;
     t.national_ = national;
+    t.fixed_ = fixed && length > 0;
     return t;
 }
 
@@ -62,7 +64,11 @@ TsqlType TsqlType::fromDeclared(const QString& declared) {
         return t;
     }
     if (base.contains(QLatin1String("char")) || base.contains(QLatin1String("text")) || base == QLatin1String("clob"))
-        return text(a, base.startsWith(QLatin1Char('n')));
+        return text(base == QLatin1String("char") || base == QLatin1String("nchar") || base == QLatin1String("character")
+                        ? (a > 0 ? a : 1)
+                        : a,
+                    base.startsWith(QLatin1Char('n')),
+                    base == QLatin1String("char") || base == QLatin1String("nchar") || base == QLatin1String("character"));
     if (base.contains(QLatin1String("date")) || base.contains(QLatin1String("time")) ||
         base.contains(QLatin1String("binary")) || base == QLatin1String("image") || base == QLatin1String("blob") ||
         base == QLatin1String("uniqueidentifier"))
@@ -73,7 +79,7 @@ TsqlType TsqlType::fromDeclared(const QString& declared) {
 QString TsqlType::name() const {
     switch (kind_) {
         case Kind::Text: return national_ ? QStringLiteral("nvarchar") : QStringLiteral("varchar");
-        case Kind::Int: return big_ ? QStringLiteral("bigint") : QStringLiteral("int");
+        case Kind::Int: return intName();
         case Kind::Money: return QStringLiteral("money");
         case Kind::Decimal: return QStringLiteral("numeric");
         case Kind::Float: return QStringLiteral("float");
@@ -90,9 +96,10 @@ QString TsqlType::columnType() const {
         case Kind::Text: {
             const int cap = national_ ? 4000 : 8000;
             const QString len = length_ < 0 ? QString::number(cap) : QString::number(qBound(1, length_, cap));
+            if (fixed_) return (national_ ? QStringLiteral("nchar(") : QStringLiteral("char(")) + len + QLatin1Char(')');
             return (national_ ? QStringLiteral("nvarchar(") : QStringLiteral("varchar(")) + len + QLatin1Char(')');
         }
-        case Kind::Int: return big_ ? QStringLiteral("bigint") : QStringLiteral("int");
+        case Kind::Int: return intName();
         case Kind::Money: return QStringLiteral("money");
         case Kind::Decimal: return QStringLiteral("decimal(%1,%2)").arg(precision_).arg(scale_);
         case Kind::Float: return QStringLiteral("float");
@@ -124,4 +131,20 @@ TsqlType TsqlType::wider(const TsqlType& a, const TsqlType& b) {
     // tinyint < smallint < int: the one with more digits.
     if (a.kind_ == Kind::Int && b.kind_ == Kind::Int && a.big_ == b.big_) return a.precision_ >= b.precision_ ? a : b;
     return a.precedence() >= b.precedence() ? a : b;
+}
+
+QString TsqlType::intName() const {
+    if (big_) return QStringLiteral("bigint");
+    if (isTinyint()) return QStringLiteral("tinyint");
+    if (isSmallint()) return QStringLiteral("smallint");
+    if (isBit()) return QStringLiteral("bit");
+    return QStringLiteral("int");
+}
+
+qint64 TsqlType::intMagnitude() const {
+    if (kind_ != Kind::Int || big_) return std::numeric_limits<qint64>::max();
+    if (isBit()) return 1;
+    if (isTinyint()) return 255;
+    if (isSmallint()) return 32768;
+    return 2147483648LL;
 }

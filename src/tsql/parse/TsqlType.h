@@ -24,7 +24,8 @@ public:
     static TsqlType unknown() { return TsqlType(); }
     static TsqlType null() { return TsqlType(Kind::Null); }
     static TsqlType boolean() { return TsqlType(Kind::Bool); }
-    static TsqlType text(int length, bool national = false);
+    // fixed: char(n) or nchar(n), whose values are n long, padded with blanks.
+    static TsqlType text(int length, bool national = false, bool fixed = false);
     static TsqlType integer(bool big = false);
     static TsqlType money() { return TsqlType(Kind::Money); }
     static TsqlType decimal(int precision, int scale);
@@ -36,6 +37,7 @@ public:
     Kind kind() const { return kind_; }
     int length() const { return length_; }  // text: characters (bytes for varchar); -1 unknown or max
     bool national() const { return national_; }
+    bool fixed() const { return fixed_; }
     bool big() const { return big_; }
     int precision() const { return precision_; }
     int scale() const { return scale_; }
@@ -52,13 +54,22 @@ public:
     int precedence() const;
     // The higher of two numeric types, as the server types an operation on them.
     static TsqlType wider(const TsqlType& a, const TsqlType& b);
+    // The largest magnitude a whole number of this type holds (tinyint 255, smallint 32768,
+    // int 2147483648, bigint and anything else the 64-bit limit).
+    qint64 intMagnitude() const;
+    // tinyint, smallint, int or bigint: the whole numbers the server range-checks.
+    bool isTinyint() const { return kind_ == Kind::Int && !big_ && precision_ == 3; }
+    bool isSmallint() const { return kind_ == Kind::Int && !big_ && precision_ == 5; }
+    bool isBit() const { return kind_ == Kind::Int && !big_ && precision_ == 1; }
 
 private:
     explicit TsqlType(Kind kind) : kind_(kind) {}
+    QString intName() const;
 
     Kind kind_ = Kind::Unknown;
     int length_ = -1;
     bool national_ = false;
+    bool fixed_ = false;
     bool big_ = false;
     int precision_ = 0;
     int scale_ = 0;

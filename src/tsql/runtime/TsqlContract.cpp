@@ -42,6 +42,11 @@ Entry entry(Fn fn) {
         case Fn::DataLength: return {"tsql_datalength", 2};
         case Fn::Round: return {"tsql_round", 4};
         case Fn::Str: return {"tsql_str", 3};
+        // Core semantics (types, LIKE, batches):
+        case Fn::NLike: return {"tsql_nlike", 2};
+        case Fn::NLikeEscape: return {"tsql_nlike", 3};
+        case Fn::RowCount: return {"tsql_rowcount", 0};
+        case Fn::Identity: return {"tsql_identity", 1};
     }
     Q_UNREACHABLE();
 }

@@ -45,6 +45,11 @@ enum class Fn {
     DataLength,     // tsql_datalength(x, bytes or a DataLengthCode)
     Round,          // tsql_round(x, length, cut, RoundCode packed by packRound)
     Str,            // tsql_str(x, length, decimals)
+    // Core semantics (types, LIKE, batches):
+    NLike,          // tsql_nlike(pattern, value): LIKE on Unicode texts, trailing blanks significant
+    NLikeEscape,    // tsql_nlike(pattern, value, escape)
+    RowCount,       // tsql_rowcount(): @@ROWCOUNT
+    Identity,       // tsql_identity(kSessionIdentity or kScopeIdentity): @@IDENTITY, SCOPE_IDENTITY()
 };
 
 inline constexpr Fn kFunctions[] = {
@@ -55,6 +60,8 @@ inline constexpr Fn kFunctions[] = {
     // string and numeric functions
     Fn::CharIndex,  Fn::PatIndex,   Fn::Replace,       Fn::Replicate,     Fn::Stuff,       Fn::DataLength,
     Fn::Round,      Fn::Str,
+    // Core semantics (types, LIKE, batches):
+    Fn::NLike,      Fn::NLikeEscape,    Fn::RowCount,      Fn::Identity,
 };
 
 // The name the function is registered under.
@@ -107,6 +114,9 @@ enum class FormatCode { AsStored = 0, Int = 1, Money = 2, Decimal = 3, Float = 4
 // tsql_int flags: the value is money (rounds instead of cutting); the target is bigint.
 constexpr int kIntFromMoney = 1;
 constexpr int kIntBig = 2;
+// tsql_int flags for the narrower targets: smallint (-32768..32767) and tinyint (0..255).
+constexpr int kIntSmall = 4;
+constexpr int kIntTiny = 8;
 // tsql_varchar's length when the text has no limit.
 constexpr int kNoLimit = -1;
 // tsql_decimal's scale that keeps the one a text has.
@@ -114,9 +124,18 @@ constexpr int kKeepScale = -1;
 // tsql_fit's third argument: the column counts GBK bytes (varchar) or characters (nvarchar).
 constexpr int kVarchar = 0;
 constexpr int kNvarchar = 1;
+// tsql_fit flags added to kVarchar or kNvarchar: a fixed-length text (char, nchar) padded
+// with blanks to its length; a longer value is left as it is.
+constexpr int kFitPad = 2;
+// tsql_identity's argument: the connection's last identity value, or the batch's.
+constexpr int kSessionIdentity = 0;
+constexpr int kScopeIdentity = 1;
 // tsql_div's third argument: whole numbers divide to a whole number, or always as reals.
 constexpr int kWholeDivision = 0;
 constexpr int kRealDivision = 1;
+// Whole division whose quotient must stay in int's or smallint's range (only MIN / -1 leaves it).
+constexpr int kWholeDivisionInt = 2;
+constexpr int kWholeDivisionSmallint = 3;
 
 // One tsql_dcalc operation: a (read at scaleA) op b (read at scaleB), as decimal(precision, scale).
 // Packed six bits a field from the lowest, in this order.

@@ -56,12 +56,19 @@ FixedPoint::Parse readInteger(const char* p, int length, qint64* out) {
 
 // ---- conversions
 
-// tsql_int(x, flags): kIntFromMoney = the value is money (rounds), kIntBig = bigint (64-bit range).
+// tsql_int(x, flags): kIntFromMoney = the value is money (rounds); the target is bigint (kIntBig, the
+// 64-bit range), smallint (kIntSmall), tinyint (kIntTiny) or else int. Also the range check of
+// whole-number arithmetic that may leave its type: the operation is exact in 64 bits, then checked here.
 void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     const int flags = sqlite3_value_int(argv[1]);
     const bool big = flags & TsqlContract::kIntBig;
-    const char* type = big ? "bigint" : "int";
+    const bool small = flags & TsqlContract::kIntSmall;
+    const bool tiny = flags & TsqlContract::kIntTiny;
+    const char* type = big ? "bigint" : tiny ? "tinyint" : small ? "smallint" : "int";
+    // The target's range: int, or the narrower smallint and tinyint.
+    const qint64 low = tiny ? 0 : small ? -32768 : std::numeric_limits<qint32>::min();
+    const qint64 high = tiny ? 255 : small ? 32767 : std::numeric_limits<qint32>::max();
     qint64 result = 0;
     switch (sqlite3_value_type(v)) {
         case SQLITE_NULL: sqlite3_result_null(ctx); return;
@@ -93,14 +100,13 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
                 case FixedPoint::Parse::Overflow:
                     return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 %2 列。").arg(textOf(v), QLatin1String(type)));
             }
-            if (!big && (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min()))
-                return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 int 列。").arg(textOf(v)));
+            if (!big && (result > high || result < low))
+                return fail(ctx, QStringLiteral("转换 varchar 值 '%1' 时溢出了 %2 列。").arg(textOf(v), QLatin1String(type)));
             break;
         }
         default: return fail(ctx, QStringLiteral("不允许从数据类型 varbinary 到 %1 的隐式转换。").arg(QLatin1String(type)));
     }
-    if (!big && (result > std::numeric_limits<qint32>::max() || result < std::numeric_limits<qint32>::min()))
-        return overflow(ctx, type);
+    if (!big && (result > high || result < low)) return overflow(ctx, type);
     sqlite3_result_int64(ctx, result);
 }
 
@@ -223,12 +229,14 @@ void fnVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // tsql_fit(x, n, kVarchar or kNvarchar): text written into a column of n characters (nvarchar) or n bytes
 // in the suite's code page (varchar). Trailing blanks that do not fit are dropped; anything
-// else that does not fit is the server's truncation error.
+// else that does not fit is the server's truncation error. With kFitPad: a fixed-length
+// value, padded with blanks to n.
 void fnFit(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     if (sqlite3_value_type(v) != SQLITE_TEXT) return sqlite3_result_value(ctx, v);
     const qint64 n = sqlite3_value_int64(argv[1]);
-    const bool national = sqlite3_value_int(argv[2]) != TsqlContract::kVarchar;
+    const int mode = sqlite3_value_int(argv[2]);
+    const bool national = mode & TsqlContract::kNvarchar;
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     int bytes = sqlite3_value_bytes(v);
     // Characters (nvarchar) or GBK bytes (varchar). Counting 2 per non-ASCII character is
@@ -243,10 +251,17 @@ void fnFit(sqlite3_context* ctx, int, sqlite3_value** argv) {
             wide = wide || b >= 0x80;
             len += national || b < 0x80 ? 1 : 2;
         }
-        if (national || !wide || len <= n) return len;
+        if (national || !wide || (len <= n && !(mode & TsqlContract::kFitPad))) return len;
         return qint64(GbkText::byteLength(QString::fromUtf8(p, upto)));
     };
     qint64 len = length(bytes);
+    if (mode & TsqlContract::kFitPad) {
+        // char(n) and nchar(n) values are n long: blanks make up the rest.
+        if (len >= n) return sqlite3_result_value(ctx, v);
+        QByteArray out(p, bytes);
+        out.append(QByteArray(int(n - len), ' '));
+        return sqlite3_result_text(ctx, out.constData(), out.size(), SQLITE_TRANSIENT);
+    }
     if (len <= n) return sqlite3_result_value(ctx, v);
     // A blank is one character and one byte: dropping it shortens the text by exactly one.
     while (bytes > 0 && p[bytes - 1] == ' ' && len > n) {
@@ -457,17 +472,22 @@ bool isZero(sqlite3_value* v) {
     return sqlite3_value_numeric_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) == 0 : sqlite3_value_double(v) == 0.0;
 }
 
-// tsql_div(a, b, real): whole numbers divide to a whole number unless real is kRealDivision; zero fails.
+// tsql_div(a, b, mode): whole numbers divide to a whole number unless mode is kRealDivision (the
+// quotient range-checked for kWholeDivisionInt and kWholeDivisionSmallint); zero fails.
 void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* a = argv[0];
     sqlite3_value* b = argv[1];
     if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
     if (isZero(b)) return divideByZero(ctx);
-    const bool real = sqlite3_value_int(argv[2]) != TsqlContract::kWholeDivision;
+    const int mode = sqlite3_value_int(argv[2]);
+    const bool real = mode == TsqlContract::kRealDivision;
     if (!real && sqlite3_value_numeric_type(a) == SQLITE_INTEGER && sqlite3_value_numeric_type(b) == SQLITE_INTEGER) {
         const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
         if (x == std::numeric_limits<qint64>::min() && y == -1) return overflow(ctx, "bigint");
-        return sqlite3_result_int64(ctx, x / y);
+        const qint64 q = x / y;
+        if (mode == TsqlContract::kWholeDivisionInt && q > std::numeric_limits<qint32>::max()) return overflow(ctx, "int");
+        if (mode == TsqlContract::kWholeDivisionSmallint && q > 32767) return overflow(ctx, "smallint");
+        return sqlite3_result_int64(ctx, q);
     }
     sqlite3_result_double(ctx, sqlite3_value_double(a) / sqlite3_value_double(b));
 }
@@ -492,15 +512,19 @@ struct CompiledLike {
 };
 
 // The server ignores trailing blanks of the value matched: 'abc ' LIKE 'abc' holds, while a
-// blank the pattern asks for must be there.
+// blank the pattern asks for must be there. On Unicode texts (Unicode true) every blank counts.
+template <bool Unicode>
 bool likeMatches(const TsqlLikePattern& pattern, const char* text, int length) {
     if (pattern.matches(text, length)) return true;
+    if (Unicode) return false;
     int trimmed = length;
     while (trimmed > 0 && text[trimmed - 1] == ' ') --trimmed;
     return trimmed < length && pattern.matches(text, trimmed);
 }
 
-// tsql_like(pattern, value [, escape]); the compiled pattern is kept while the pattern is a constant.
+// tsql_like(pattern, value [, escape]) and tsql_nlike (Unicode); the compiled pattern is kept
+// while the pattern is a constant.
+template <bool Unicode>
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
     int escape = -1;
@@ -522,11 +546,11 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             const auto* pp = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
             const TsqlLikePattern once(pp, sqlite3_value_bytes(argv[0]), escape);
             const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-            return sqlite3_result_int(ctx, likeMatches(once, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+            return sqlite3_result_int(ctx, likeMatches<Unicode>(once, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
         }
     }
     const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    sqlite3_result_int(ctx, likeMatches(compiled->pattern, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatches<Unicode>(compiled->pattern, t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
 // ---- strings
@@ -604,8 +628,10 @@ int TsqlFunctions::registerAll(sqlite3* db) {
         {Fn::DecimalCalc, fnDecimalCalc},
         {Fn::Div, fnDiv},
         {Fn::Mod, fnMod},
-        {Fn::Like, fnLike},
-        {Fn::LikeEscape, fnLike},
+        {Fn::Like, fnLike<false>},
+        {Fn::LikeEscape, fnLike<false>},
+        {Fn::NLike, fnLike<true>},
+        {Fn::NLikeEscape, fnLike<true>},
         {Fn::Left, fnLeft},
         {Fn::Right, fnRight},
         {Fn::Substring, fnSubstring},

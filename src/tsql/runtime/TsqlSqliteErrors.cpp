@@ -98,6 +98,8 @@ QString serverMessage(sqlite3* db, int code, const QString& message, const QStri
         return TsqlMessages::invalidColumn(c);
     if (const QString c = afterPrefix(message, QLatin1String("ambiguous column name:")); !c.isEmpty())
         return TsqlMessages::ambiguousColumn(c);
+    // SQLite's sum() past 64 bits: the server's SUM of bigint fails the same way.
+    if (message == QLatin1String("integer overflow")) return TsqlMessages::arithmeticOverflow(QStringLiteral("bigint"));
     // A formula longer than SQLite's expression depth or parser stack take.
     if (message.startsWith(QLatin1String("Expression tree is too large")) ||
         message == QLatin1String("parser stack overflow"))
