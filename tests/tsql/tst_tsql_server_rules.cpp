@@ -140,6 +140,56 @@ private Q_SLOTS:
         QTest::addColumn<QString>("alphabet");
         QTest::newRow("ASCII") << QString::fromLatin1("aAbBzZ09 -_.,'\"!#~\t\x01") + QChar(0);
         QTest::newRow("mixed") << QStringLiteral("aAeé工人主管会计出纳ＡａＺ 0９-");
+        QTest::newRow("codes and ids") << QStringLiteral("0189ABYZabyz ");
+    }
+
+    // Codes and ids of digits and letters of one case are compared by their bytes; each pair
+    // here against ICU's collator, the quick way and the others alike.
+    void plainTextsAgreeWithIcu_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("digits") << "0101" << "0102";
+        QTest::newRow("digits, shorter first") << "01" << "0101";
+        QTest::newRow("digits before capitals") << "9" << "A";
+        QTest::newRow("digits before small letters") << "9z" << "a";
+        QTest::newRow("capitals") << "C001" << "C010";
+        QTest::newRow("small letters") << "c001" << "c010";
+        QTest::newRow("case ignored") << "c001" << "C001";
+        QTest::newRow("case ignored, then order") << "c001" << "C002";
+        QTest::newRow("mixed case within") << "Ab" << "aB";
+        QTest::newRow("capital against small") << "B" << "a";
+        QTest::newRow("trailing blanks") << "A1  " << "A1";
+        QTest::newRow("trailing blanks, plain and not") << "a1 " << "A1";
+        QTest::newRow("inner blank") << "A 1" << "A1";
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("empty and blanks") << "" << "   ";
+        QTest::newRow("hyphen") << "A-1" << "A1";
+        QTest::newRow("full-width letter") << "Ａ1" << "A1";
+        QTest::newRow("full-width digit") << "１" << "1";
+        QTest::newRow("full-width against next") << "Ａ" << "B";
+        QTest::newRow("Chinese after Latin") << "Z9" << "工";
+        QTest::newRow("Chinese by pinyin") << "会计" << "出纳";
+        QTest::newRow("Chinese with a code") << "01财务部" << "01人事部";
+        QTest::newRow("accent") << "e" << "é";
+    }
+    void plainTextsAgreeWithIcu() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* icu = ucol_open("zh", &status);
+        QVERIFY(U_SUCCESS(status));
+        ucol_setStrength(icu, UCOL_SECONDARY);
+        const int32_t none = UCOL_REORDER_CODE_NONE;
+        ucol_setReorderCodes(icu, &none, 1, &status);
+        const auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+        for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+            QByteArray tx = x.toUtf8(), ty = y.toUtf8();
+            while (tx.endsWith(' ')) tx.chop(1);
+            while (ty.endsWith(' ')) ty.chop(1);
+            const int want = int(ucol_strcollUTF8(icu, tx.constData(), int(tx.size()), ty.constData(), int(ty.size()), &status));
+            QCOMPARE(sign(TsqlCollation::compare(x.toUtf8(), y.toUtf8())), want);
+        }
+        ucol_close(icu);
     }
     void comparisonAgreesWithIcu() {
         QFETCH(QString, alphabet);
