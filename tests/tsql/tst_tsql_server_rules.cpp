@@ -172,6 +172,44 @@ private Q_SLOTS:
         QTest::newRow("Chinese with a code") << "01财务部" << "01人事部";
         QTest::newRow("accent") << "e" << "é";
     }
+    // tsql_sortkey gives ICU's own key for every text (trailing blanks dropped): letters and
+    // digits by their quick way, the rest through ICU; both kinds group and sort together.
+    void sortKeysAgreeWithIcu_data() { plainTextsAgreeWithIcu_data(); }
+    void sortKeysAgreeWithIcu() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* icu = ucol_open("zh", &status);
+        QVERIFY(U_SUCCESS(status));
+        ucol_setStrength(icu, UCOL_SECONDARY);
+        const int32_t none = UCOL_REORDER_CODE_NONE;
+        ucol_setReorderCodes(icu, &none, 1, &status);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        QString why;
+        QCOMPARE(TsqlCollation::registerOn(db, &why), SQLITE_OK);
+        const QString longCode = QStringLiteral("A1").repeated(32);
+        for (const QString& text : {a, b, a + b, b + a, longCode, longCode + QStringLiteral("Z"), a.toLower() + b.toUpper()}) {
+            QString trimmed = text;
+            while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
+            uint8_t key[1024];
+            const int32_t n = ucol_getSortKey(icu, reinterpret_cast<const UChar*>(trimmed.utf16()), int32_t(trimmed.size()),
+                                              key, int32_t(sizeof key));
+            const QByteArray want = QByteArray(reinterpret_cast<const char*>(key), n - 1).toHex().toUpper();
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, "select hex(tsql_sortkey(?))", -1, &st, nullptr), SQLITE_OK);
+            const QByteArray utf8 = text.toUtf8();
+            sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            const QByteArray got(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+            sqlite3_finalize(st);
+            QVERIFY2(got == want, qPrintable(QStringLiteral("'%1': %2, ICU %3").arg(text, QString::fromLatin1(got),
+                                                                                QString::fromLatin1(want))));
+        }
+        sqlite3_close(db);
+        ucol_close(icu);
+    }
+
     void plainTextsAgreeWithIcu() {
         QFETCH(QString, a);
         QFETCH(QString, b);
