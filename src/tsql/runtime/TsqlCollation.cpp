@@ -95,14 +95,7 @@ private:
     explicit Collator(UCollator* icu) : icu_(icu) {}
 
     static bool ascii(const char* s, int n) {
-        // Eight bytes at a time: codes and ids are checked on every comparison of an index search.
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            quint64 word;
-            std::memcpy(&word, s + i, sizeof word);
-            if (word & 0x8080808080808080ULL) return false;
-        }
-        for (; i < n; ++i)
+        for (int i = 0; i < n; ++i)
             if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
         return true;
     }
@@ -178,13 +171,7 @@ private:
     }
 
     int compareAscii(const char* a, int na, const char* b, int nb) const {
-        // The bytes both texts share give both the same ranks (ignored ones alike): the
-        // ranks decide from the first byte that differs, which for codes and ids is the
-        // answer at once.
-        int i = 0;
-        const int shared = std::min(na, nb);
-        while (i < shared && a[i] == b[i]) ++i;
-        int j = i;
+        int i = 0, j = 0;
         for (;;) {
             while (i < na && rank_[size_t(quint8(a[i]))] == 0) ++i;
             while (j < nb && rank_[size_t(quint8(b[j]))] == 0) ++j;
