@@ -78,9 +78,9 @@ public:
     }
 
     // The sort key of a text, trailing blanks dropped; valid until the next call.
-    const QByteArray& key(const char* s, int n) const {
+    QByteArrayView key(const char* s, int n) const {
         while (n > 0 && s[n - 1] == ' ') --n;
-        if (plainKey(s, n)) return scratch_;
+        if (const int length = plainKey(s, n)) return QByteArrayView(plain_.data(), length);
         if (const QByteArray* kept = sortKey(s, n)) return *kept;
         const QString text = QString::fromUtf8(s, n);
         const auto* utf16 = reinterpret_cast<const UChar*>(text.utf16());
@@ -146,28 +146,32 @@ private:
             const QByteArray primaries(n, char(primary_[size_t('0')]));
             if (!k.startsWith(primaries + '\x01')) return;
             secondaries_[n] = k.mid(n);  // the separator and the secondary level
+            if (secondaries_[n].size() > kSecondaryRoom) return;
         }
         plainKeys_ = true;
         for (const QByteArray& sample : {QByteArray("Az09"), QByteArray("zZ"), QByteArray("C001"), QByteArray(kPlain)}) {
-            if (!plainKey(sample.constData(), int(sample.size())) || scratch_ != icuKey(sample)) {
+            const int length = plainKey(sample.constData(), int(sample.size()));
+            if (length == 0 || QByteArrayView(plain_.data(), length) != icuKey(sample)) {
                 plainKeys_ = false;
                 return;
             }
         }
     }
 
-    // The key of a plain text of 1 to kKeptLength characters into scratch_; false for any other.
-    bool plainKey(const char* s, int n) const {
-        if (!plainKeys_ || n < 1 || n > kKeptLength) return false;
-        scratch_.resize(n);
-        char* out = scratch_.data();
+    // The key of a plain text of 1 to kKeptLength characters into plain_: its length, 0 for
+    // any other text.
+    int plainKey(const char* s, int n) const {
+        if (!plainKeys_ || n < 1 || n > kKeptLength) return 0;
+        char* out = plain_.data();
         for (int i = 0; i < n; ++i) {
-            const quint8 p = primary_[size_t(quint8(s[i])) & 0x7F];
-            if (p == 0 || quint8(s[i]) >= 0x80) return false;
+            const quint8 c = quint8(s[i]);
+            const quint8 p = c < 0x80 ? primary_[c] : 0;
+            if (p == 0) return 0;
             out[i] = char(p);
         }
-        scratch_.append(secondaries_[n]);
-        return true;
+        const QByteArray& tail = secondaries_[n];
+        std::memcpy(out + n, tail.constData(), size_t(tail.size()));
+        return n + int(tail.size());
     }
 
     int compareAscii(const char* a, int na, const char* b, int nb) const {
@@ -213,6 +217,8 @@ private:
     std::array<quint8, 128> primary_{};  // one-byte primary weights of letters and digits
     QVector<QByteArray> secondaries_;    // by length: the separator and the secondary level
     bool plainKeys_ = false;
+    static constexpr int kSecondaryRoom = 32;
+    mutable std::array<char, kKeptLength + kSecondaryRoom> plain_{};
     mutable QHash<QByteArray, QByteArray> keys_;
     mutable QByteArray scratch_;
 };
@@ -226,7 +232,7 @@ void destroyCallback(void* self) { delete static_cast<Collator*>(self); }
 void sortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray& k = static_cast<const Collator*>(sqlite3_user_data(ctx))->key(text, sqlite3_value_bytes(argv[0]));
+    const QByteArrayView k = static_cast<const Collator*>(sqlite3_user_data(ctx))->key(text, sqlite3_value_bytes(argv[0]));
     // Handed over as text: SQLite sorts a text key by its bytes on a quick path that it has
     // for text but not for blobs, and a sort key never holds a 0 byte. Nothing ever reads it as
     // characters: it only orders and groups.
