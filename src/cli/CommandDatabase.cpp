@@ -6,9 +6,10 @@
 
 namespace CommandDatabase {
 
-bool open(Connection& cn, const QString& connectString, QTextStream& err) {
+bool open(Connection& cn, const QString& connectString, QTextStream& err, int pageCacheKiB) {
     Connection::Options options;
     options.programDir = QDir::currentPath();
+    options.pageCacheKiB = pageCacheKiB;
     if (const DbStatus s = cn.open(connectString, options); !s) {
         err << s.error().text() << '\n';
         return false;

@@ -11,6 +11,7 @@ class Connection;
 namespace CommandDatabase {
 
 // Opens cn; a failure is told on err (the driver's text, never the connection string).
-bool open(Connection& cn, const QString& connectString, QTextStream& err);
+// pageCacheKiB: see Connection::Options (0: the usual cache).
+bool open(Connection& cn, const QString& connectString, QTextStream& err, int pageCacheKiB = 0);
 
 }  // namespace CommandDatabase

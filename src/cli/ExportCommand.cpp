@@ -51,7 +51,9 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 1;
     }
 
-    ReportSetReader reader(dir, setId);
+    // An Excel workbook reads each page's rows as it writes them: memory stays flat however
+    // long the page. The other outputs lay out whole pages.
+    ReportSetReader reader(dir, setId, xlsx.isEmpty() ? ReportSetReader::Rows::Kept : ReportSetReader::Rows::Streamed);
     reader.refresh();
     switch (reader.state()) {
         case ReportSetReader::State::Missing:
@@ -81,7 +83,12 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (!csv.isEmpty()) {
         if (CsvExport::writeFile(reader.pages(), csv, &error, files)) return 0;
     } else if (!xlsx.isEmpty()) {
-        if (XlsxExport::writeFile(reader.pages(), xlsx, &error, files)) return 0;
+        const auto rowsOf = [&reader](int page) -> XlsxExport::RowFeed {
+            return [&reader, page](const std::function<void(const QStringList&)>& take, QString* why) {
+                return reader.readRows(page + 1, take, why);
+            };
+        };
+        if (XlsxExport::writeFile(reader.pages(), rowsOf, xlsx, &error, files)) return 0;
     } else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         error = QStringLiteral("导出 PDF 需要图形程序环境（QGuiApplication）");
     } else if (PdfExport::writeFile(reader.pages(), pdf, &error, files) > 0) {

@@ -3,6 +3,7 @@
 #include "cli/CommandDatabase.h"
 #include "cli/CommandOptions.h"
 #include "data/Connection.h"
+#include "data/RowSink.h"
 #include "data/SqlScript.h"
 
 #include "platform/GbkText.h"
@@ -16,16 +17,52 @@ QString sqlUsage() {
         "  脚本文件（UTF-8 或 GBK）在只有 GO 的行处分成批，依次执行");
 }
 
-void printRecordSet(const RecordSet& rows, QTextStream& out) {
-    QStringList header;
+namespace {
+
+void printHeader(const QVector<Field>& fields, QTextStream& out) {
     // As the server's own tools show an expression without an alias: never an empty header.
-    for (const Field& f : rows.fields()) header << (f.name.isEmpty() ? QStringLiteral("(无列名)") : f.name);
-    out << header.join(QLatin1Char('\t')) << '\n';
-    for (const RecordSet::Row& row : rows.allRows()) {
-        QStringList cells;
-        for (const Value& v : row) cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        out << cells.join(QLatin1Char('\t')) << '\n';
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i > 0) out << '\t';
+        out << (fields[i].name.isEmpty() ? QStringLiteral("(无列名)") : fields[i].name);
     }
+    out << '\n';
+}
+
+// A value's text does not depend on how its column is settled after the last row (an
+// integer reads the same as that integer as a decimal or as text), so a row can be
+// printed the moment it arrives.
+void printRow(const RecordSet::Row& row, QTextStream& out) {
+    for (int i = 0; i < row.size(); ++i) {
+        if (i > 0) out << '\t';
+        if (row[i].isNull())
+            out << QLatin1String("NULL");
+        else
+            out << row[i].toString();
+    }
+    out << '\n';
+}
+
+// Prints each result set as its rows arrive: memory stays that of one row, however many
+// rows the statement gives. Stops the statement once the output cannot be written.
+class ConsoleRows : public RowSink {
+public:
+    explicit ConsoleRows(QTextStream& out) : out_(out) {}
+    void beginSet(const QVector<Field>& fields, const QVector<Judged>&) override { printHeader(fields, out_); }
+    bool row(RecordSet::Row&& row) override {
+        printRow(row, out_);
+        return out_.status() == QTextStream::Ok;
+    }
+    void endSet() override {}
+
+private:
+    QTextStream& out_;
+};
+
+}  // namespace
+
+void printRecordSet(const RecordSet& rows, QTextStream& out) {
+    printHeader(rows.fields(), out);
+    for (const RecordSet::Row& row : rows.allRows()) printRow(row, out);
 }
 
 int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -76,20 +113,20 @@ int runSqlCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
         batches << statement;
     }
 
+    // SQLite's own default cache: the rows are passed on once, so memory stays flat.
+    constexpr int kPageCacheKiB = 2000;
     Connection cn;
-    if (!CommandDatabase::open(cn, db, err)) return 1;
+    if (!CommandDatabase::open(cn, db, err, kPageCacheKiB)) return 1;
+    ConsoleRows console(out);
     for (const QString& batch : batches) {
-        auto r = cn.run(batch);
+        auto r = cn.stream(batch, console);
+        // Output that cannot be written is told once, by the program's end.
+        if (out.status() != QTextStream::Ok) return 1;
         if (!r) {
             err << r.error().text() << '\n';
             return 1;
         }
-        if (r->hasRows) {
-            printRecordSet(r->rows, out);
-            for (const RecordSet& more : r->moreSets) printRecordSet(more, out);
-        } else {
-            out << qMax<qint64>(r->rowsAffected, 0) << " rows affected\n";
-        }
+        if (!r->hasRows) out << qMax<qint64>(r->rowsAffected, 0) << " rows affected\n";
     }
     return 0;
 }

@@ -3,7 +3,10 @@
 #include "data/DbError.h"
 #include "data/RecordSet.h"
 
-// What one statement gave back: rows (a query) or a count of changed rows.
+class RowSink;
+
+// What one statement gave back: rows (a query) or a count of changed rows. A streamed
+// statement's rows went to its RowSink: rows and moreSets are then empty.
 struct StatementResult {
     bool hasRows = false;
     RecordSet rows;            // the first result set
@@ -18,7 +21,8 @@ public:
     virtual ~Backend() = default;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
-    virtual DbResult<StatementResult> run(const QString& sql) = 0;
+    // Runs a statement (or a batch), handing its result sets to sink as the rows arrive.
+    virtual DbResult<StatementResult> stream(const QString& sql, RowSink& sink) = 0;
     // A transaction that will write (see Connection::begin).
     virtual DbStatus begin() = 0;
     // A transaction that owns resource, a checked identifier (see Connection::beginExclusive).

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/OdbcBackend.h"
+#include "data/ResultCollector.h"
 #include "data/SqlText.h"
 #include "data/SqliteBackend.h"
 
@@ -23,7 +24,7 @@ DbStatus Connection::open(const QString& connectString, const Options& options) 
     if (kind_ == ConnectionString::Kind::Embedded) {
         const QString dir =
             options.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.programDir;
-        auto b = SqliteBackend::open(cs.embeddedPath(dir), options.commandTimeoutSeconds);
+        auto b = SqliteBackend::open(cs.embeddedPath(dir), options.commandTimeoutSeconds, options.pageCacheKiB);
         if (!b) return scrub(b.error());
         // The embedded file stands in for SQL Server: it takes the program's T-SQL as written.
         if (const DbStatus s = (*b)->speakTsql(); !s) return scrub(s.error());
@@ -53,8 +54,17 @@ DbError Connection::scrub(DbError error) const {
 }
 
 DbResult<StatementResult> Connection::run(const QString& sql) {
+    StatementResult all;
+    ResultCollector collector(all);
+    auto r = stream(sql, collector);
+    if (!r) return r.error();
+    all.rowsAffected = r->rowsAffected;
+    return all;
+}
+
+DbResult<StatementResult> Connection::stream(const QString& sql, RowSink& sink) {
     if (!isOpen()) return DbError{QStringLiteral("数据库连接没有打开。"), sql};
-    auto r = backend_->run(sql);
+    auto r = backend_->stream(sql, sink);
     if (!r) return scrub(r.error());
     return r;
 }

@@ -18,6 +18,9 @@ public:
         int loginTimeoutSeconds = 15;
         int commandTimeoutSeconds = 300;
         QString programDir;  // relative embedded paths start here; empty: the program's folder
+        // The embedded file's page cache (which also bounds a sort's memory) when above 0: a
+        // caller that passes each row on once gains nothing from the usual 16 MiB but memory.
+        int pageCacheKiB = 0;
     };
 
     Connection();
@@ -38,6 +41,9 @@ public:
     DbResult<RecordSet> query(const QString& sql);
     // Either of the two, as the statement turns out.
     DbResult<StatementResult> run(const QString& sql);
+    // As run, but the rows go to sink as they arrive and are not kept (see RowSink); a
+    // failure after some rows leaves those with the sink.
+    DbResult<StatementResult> stream(const QString& sql, RowSink& sink);
 
     // A transaction for work that writes. A second writer waits for the first, within the
     // statement time-out, as the server waits for its locks: the stand-in takes the file's

@@ -1,6 +1,7 @@
 #include "data/OdbcBackend.h"
 
 #include "data/ConnectionString.h"
+#include "data/ResultCollector.h"
 #include "data/SqlText.h"
 
 #include <QAtomicInt>
@@ -217,8 +218,8 @@ void OdbcBackend::close() {
     name_.clear();
 }
 
-// Reads the statement's current result set, of `columns` columns, into set.
-static DbStatus readSet(SQLHSTMT h, SQLSMALLINT columns, RecordSet& set, const QString& sql) {
+// Hands the statement's current result set, of `columns` columns, to sink.
+static DbStatus readSet(SQLHSTMT h, SQLSMALLINT columns, RowSink& sink, const QString& sql) {
     QVector<Field> fields;
     QVector<SQLSMALLINT> types;
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
@@ -232,8 +233,8 @@ static DbStatus readSet(SQLHSTMT h, SQLSMALLINT columns, RecordSet& set, const Q
         fields.append(fieldOf(QString::fromUtf16(reinterpret_cast<const char16_t*>(name), n), type, size, digits,
                               nullable));
         types.append(type);
-        set.appendField(fields.last());
     }
+    sink.beginSet(fields, QVector<RowSink::Judged>(fields.size(), RowSink::Judged::Declared));
     for (;;) {
         const SQLRETURN f = SQLFetch(h);
         if (f == SQL_NO_DATA) break;
@@ -245,14 +246,23 @@ static DbStatus readSet(SQLHSTMT h, SQLSMALLINT columns, RecordSet& set, const Q
             if (!v) return v.error();
             row[c] = std::move(*v);
         }
-        set.appendRow(std::move(row));
+        if (!sink.row(std::move(row))) return DbError{QStringLiteral("结果没有读完：接收结果的一方已停止。"), sql};
     }
-    set.finishLoading();
+    sink.endSet();
     return DbStatus();
 }
 
 DbResult<StatementResult> OdbcBackend::run(const QString& sql) {
-    DbResult<StatementResult> r = runOnHandle(sql);
+    StatementResult all;
+    ResultCollector collector(all);
+    DbResult<StatementResult> r = stream(sql, collector);
+    if (!r) return r.error();
+    all.rowsAffected = r->rowsAffected;
+    return all;
+}
+
+DbResult<StatementResult> OdbcBackend::stream(const QString& sql, RowSink& sink) {
+    DbResult<StatementResult> r = runOnHandle(sql, sink);
     if (r || sqlServer_ || r.error().serverError == 0) return r;
     // Another engine's numbers mean something else: no number rather than a wrong one.
     DbError e = r.error();
@@ -260,7 +270,7 @@ DbResult<StatementResult> OdbcBackend::run(const QString& sql) {
     return e;
 }
 
-DbResult<StatementResult> OdbcBackend::runOnHandle(const QString& sql) {
+DbResult<StatementResult> OdbcBackend::runOnHandle(const QString& sql, RowSink& sink) {
     if (!isOpen() || !hdbc_) return DbError{QStringLiteral("数据库连接没有打开。"), sql};
     Statement st;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &st.h)))
@@ -295,7 +305,7 @@ DbResult<StatementResult> OdbcBackend::runOnHandle(const QString& sql) {
     result.rowsAffected = counted ? affected : (ex == SQL_NO_DATA ? 0 : -1);
     if (columns <= 0) return result;
 
-    if (const DbStatus s = readSet(st.h, columns, result.rows, sql); !s) return s.error();
+    if (const DbStatus s = readSet(st.h, columns, sink, sql); !s) return s.error();
     result.hasRows = true;
     // The result sets after the first, in order; counts between them are left out. A batch
     // that fails after its rows reports it with the next result.
@@ -305,7 +315,7 @@ DbResult<StatementResult> OdbcBackend::runOnHandle(const QString& sql) {
         if (!SQL_SUCCEEDED(more)) return errorOf(SQL_HANDLE_STMT, st.h, sql);
         SQLSMALLINT n = 0;
         if (SQL_SUCCEEDED(SQLNumResultCols(st.h, &n)) && n > 0)
-            if (const DbStatus s = readSet(st.h, n, result.moreSets.emplace_back(), sql); !s) return s.error();
+            if (const DbStatus s = readSet(st.h, n, sink, sql); !s) return s.error();
     }
     return result;
 }

@@ -17,7 +17,7 @@ public:
 
     bool isOpen() const override;
     void close() override;
-    DbResult<StatementResult> run(const QString& sql) override;
+    DbResult<StatementResult> stream(const QString& sql, RowSink& sink) override;
     DbStatus begin() override;
     DbStatus beginExclusive(const QString& resource) override;
     DbStatus commit() override;
@@ -25,7 +25,9 @@ public:
 
 private:
     OdbcBackend() = default;
-    DbResult<StatementResult> runOnHandle(const QString& sql);
+    // A statement of the back end's own, its rows kept.
+    DbResult<StatementResult> run(const QString& sql);
+    DbResult<StatementResult> runOnHandle(const QString& sql, RowSink& sink);
     QString name_;              // the Qt SQL connection name
     void* hdbc_ = nullptr;      // its ODBC connection handle, on which statements run
     int commandTimeoutSeconds_ = 0;

@@ -1,5 +1,7 @@
 #include "data/RowsetXml.h"
 
+#include "data/RowSink.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -240,16 +242,15 @@ FieldType typeOf(QStringView dtType) {
 }
 
 // One pass of QXmlStreamReader over a row-set document: the schema becomes the fields,
-// each z:row a row parsed by its field's type. The first problem stops the read and is
-// kept as the message.
+// each z:row a row parsed by its field's type and handed to the sink. The first problem
+// stops the read and is kept as the message.
 class Reader {
 public:
-    explicit Reader(QIODevice* device) : xml_(device) {}
+    Reader(QIODevice* device, RowSink& sink) : xml_(device), sink_(sink) {}
 
-    std::optional<RecordSet> read(QString* error) {
+    bool read(QString* error) {
         if (!parseDocument() && error) *error = error_;
-        if (!error_.isEmpty()) return std::nullopt;
-        return std::move(rs_);
+        return error_.isEmpty();
     }
 
 private:
@@ -276,7 +277,6 @@ private:
         if (xml_.hasError()) return xmlError();
         if (!schemaRead_) return fail(QStringLiteral("no s:Schema"));
         if (!seenData) return fail(QStringLiteral("no rs:data"));
-        rs_.finishLoading();
         return true;
     }
 
@@ -292,8 +292,8 @@ private:
         for (const SchemaField& sf : found) {
             if (columns_.contains(sf.xmlName))
                 return fail(QStringLiteral("the schema defines '%1' twice").arg(sf.xmlName));
-            columns_.insert(sf.xmlName, rs_.fieldCount());
-            rs_.appendField(sf.field);
+            columns_.insert(sf.xmlName, int(fields_.size()));
+            fields_.append(sf.field);
         }
         schemaRead_ = true;
         return true;
@@ -355,6 +355,13 @@ private:
     }
 
     bool parseData() {
+        sink_.beginSet(fields_, QVector<RowSink::Judged>(fields_.size(), RowSink::Judged::Declared));
+        if (!parseRows()) return false;
+        sink_.endSet();
+        return true;
+    }
+
+    bool parseRows() {
         while (xml_.readNextStartElement()) {
             if (is(kRowNs, u"row")) {
                 if (!parseRow()) return false;
@@ -373,7 +380,7 @@ private:
 
     bool parseRow() {
         ++rowNumber_;
-        RecordSet::Row row(rs_.fieldCount());
+        RecordSet::Row row(fields_.size());
         const QXmlStreamAttributes attributes = xml_.attributes();
         for (const QXmlStreamAttribute& a : attributes) {
             const auto it = columns_.constFind(a.namespaceUri().isEmpty() ? a.name().toString() : QString());
@@ -381,7 +388,7 @@ private:
                 return fail(QStringLiteral("row %1 has the attribute '%2', which the schema does not define")
                                 .arg(rowNumber_)
                                 .arg(a.qualifiedName()));
-            const Field& f = rs_.field(*it);
+            const Field& f = fields_[*it];
             const QString text = a.value().toString();
             bool ok = true;
             switch (f.type) {
@@ -400,7 +407,7 @@ private:
                                 .arg(rowNumber_)
                                 .arg(text, f.name));
         }
-        rs_.appendRow(std::move(row));
+        if (!sink_.row(std::move(row))) return fail(QStringLiteral("reading stopped at row %1").arg(rowNumber_));
         xml_.skipCurrentElement();
         return !xml_.hasError() || xmlError();
     }
@@ -426,11 +433,26 @@ private:
     }
 
     QXmlStreamReader xml_;
-    RecordSet rs_;
+    RowSink& sink_;
+    QVector<Field> fields_;
     QHash<QString, int> columns_;  // attribute name in the rows -> field index
     bool schemaRead_ = false;
     int rowNumber_ = 0;
     QString error_;
+};
+
+// Keeps the rows of a document in a RecordSet.
+class RecordSetLoader : public RowSink {
+public:
+    RecordSet rows;
+    void beginSet(const QVector<Field>& fields, const QVector<Judged>&) override {
+        for (const Field& f : fields) rows.appendField(f);
+    }
+    bool row(RecordSet::Row&& row) override {
+        rows.appendRow(std::move(row));
+        return true;
+    }
+    void endSet() override { rows.finishLoading(); }
 };
 
 }  // namespace
@@ -446,8 +468,12 @@ bool RowsetXml::save(const RecordSet& rs, QIODevice* device, QString* error) {
 }
 
 std::optional<RecordSet> RowsetXml::load(QIODevice* device, QString* error) {
-    return Reader(device).read(error);
+    RecordSetLoader loader;
+    if (!read(device, loader, error)) return std::nullopt;
+    return std::move(loader.rows);
 }
+
+bool RowsetXml::read(QIODevice* device, RowSink& sink, QString* error) { return Reader(device, sink).read(error); }
 
 bool RowsetXml::saveFile(const RecordSet& rs, const QString& path, QString* error) {
     QSaveFile file(path);
@@ -472,13 +498,19 @@ bool RowsetXml::saveFile(const RecordSet& rs, const QString& path, QString* erro
 }
 
 std::optional<RecordSet> RowsetXml::loadFile(const QString& path, QString* error) {
+    RecordSetLoader loader;
+    if (!readFile(path, loader, error)) return std::nullopt;
+    return std::move(loader.rows);
+}
+
+bool RowsetXml::readFile(const QString& path, RowSink& sink, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
-        return std::nullopt;
+        return false;
     }
     QString message;
-    std::optional<RecordSet> rs = load(&file, &message);
-    if (!rs && error) *error = QStringLiteral("%1: %2").arg(path, message);
-    return rs;
+    if (read(&file, sink, &message)) return true;
+    if (error) *error = QStringLiteral("%1: %2").arg(path, message);
+    return false;
 }

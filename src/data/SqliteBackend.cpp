@@ -1,5 +1,6 @@
 #include "data/SqliteBackend.h"
 
+#include "data/RowSink.h"
 #include "data/SqliteFileGuard.h"
 #include "platform/GbkText.h"
 #include "tsql/runtime/TsqlMessages.h"
@@ -123,45 +124,12 @@ Value readCell(sqlite3_stmt* stmt, int col, const DeclaredType& t) {
     }
 }
 
-// An expression column has no declared type: its values decide, the way a server
-// types an expression by its operands.
-void settleUndeclared(QVector<RecordSet::Row>& rows, int col, Field& field) {
-    bool anyText = false, anyDecimal = false, anyValue = false;
-    for (const RecordSet::Row& r : rows) {
-        switch (r[col].kind()) {
-            case Value::Kind::Text: anyText = true; break;
-            case Value::Kind::Decimal: anyDecimal = true; break;
-            case Value::Kind::Integer: break;
-            case Value::Kind::Null: continue;
-        }
-        anyValue = true;
-    }
-    if (!anyValue || anyText) {
-        field.type = FieldType::Text;
-        int longest = 0;
-        for (RecordSet::Row& r : rows) {
-            if (!r[col].isNull() && r[col].kind() != Value::Kind::Text) r[col] = Value(r[col].toString());
-            longest = qMax(longest, int(r[col].toString().size()));
-        }
-        field.definedSize = qMax(longest, 1);
-    } else if (anyDecimal) {
-        field.type = FieldType::Decimal;
-        field.precision = field.definedSize = 19;
-        field.scale = Decimal::kMoneyScale;
-        for (RecordSet::Row& r : rows)
-            if (r[col].kind() == Value::Kind::Integer) r[col] = Value(Decimal(r[col].toInteger(), 0));
-    } else {
-        field.type = FieldType::Integer;
-        field.precision = 19;
-        field.definedSize = 8;
-    }
-}
-
 }  // namespace
 
 SqliteBackend::~SqliteBackend() { close(); }
 
-DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path, int commandTimeoutSeconds) {
+DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path, int commandTimeoutSeconds,
+                                                             int pageCacheKiB) {
     if (path.isEmpty()) return DbError{QStringLiteral("连接字符串中没有数据库文件 (Data Source)。"), QString()};
     if (!QFileInfo(path).isFile()) return DbError{QStringLiteral("数据库文件不存在：%1").arg(path), QString()};
 
@@ -183,6 +151,9 @@ DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path
     sqlite3_busy_timeout(b->db_, b->lockWaitMs_);
     sqlite3_progress_handler(b->db_, 10000, &SqliteBackend::onProgress, b.get());
     sqlite3_exec(b->db_, kConnectionPragmas, nullptr, nullptr, nullptr);
+    if (pageCacheKiB > 0)
+        sqlite3_exec(b->db_, QByteArray("PRAGMA cache_size = -" + QByteArray::number(pageCacheKiB)).constData(), nullptr,
+                     nullptr, nullptr);
 
     // A file that is not a database opens fine and fails on first read: find out now.
     sqlite3_stmt* probe = nullptr;
@@ -237,20 +208,21 @@ DbStatus SqliteBackend::speakTsql() {
     return DbStatus();
 }
 
-DbResult<StatementResult> SqliteBackend::run(const QString& sql) {
+DbResult<StatementResult> SqliteBackend::stream(const QString& sql, RowSink& sink) {
     if (!db_) return DbError{QStringLiteral("数据库连接没有打开。"), sql};
     StatementResult result;
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     timedOut_ = false;
     clock_.start();
-    const DbStatus s = guarded(tsql_ ? runTsql(sql, result) : runSqlite(sql.toUtf8(), sql, result), sql);
+    const DbStatus s = guarded(tsql_ ? runTsql(sql, sink, result.hasRows)
+                                     : runSqlite(sql.toUtf8(), sql, sink, result.hasRows), sql);
     clock_.invalidate();
     if (!s) return s.error();
     result.rowsAffected = sqlite3_total_changes64(db_) - changesBefore;
     return result;
 }
 
-DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
+DbStatus SqliteBackend::runTsql(const QString& sql, RowSink& sink, bool& hasRows) {
     const TsqlSession::Split split = tsql_->split(sql);
     if (!split.error.isEmpty()) return DbError{split.error, sql};
     tsql_->beginBatch();
@@ -269,7 +241,7 @@ DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
             tsql_->finished(t, rows);
         };
         if (t.statements.size() == 1) {
-            if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, result, &t.resultTypes); !s)
+            if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, sink, hasRows, &t.resultTypes); !s)
                 return s;
             finished();
             continue;
@@ -277,7 +249,7 @@ DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
         // Several SQLite statements stand for one T-SQL statement: all of them or none.
         if (const DbStatus s = runPlain("SAVEPOINT tsql_statement"); !s) return s;
         for (const QString& part : t.statements) {
-            if (const DbStatus s = runSqlite(part.toUtf8(), sql, result); !s) {
+            if (const DbStatus s = runSqlite(part.toUtf8(), sql, sink, hasRows); !s) {
                 runPlain("ROLLBACK TO tsql_statement");
                 runPlain("RELEASE tsql_statement");
                 return s;
@@ -289,7 +261,7 @@ DbStatus SqliteBackend::runTsql(const QString& sql, StatementResult& result) {
     return DbStatus();
 }
 
-DbStatus SqliteBackend::runSqlite(const QByteArray& utf8, const QString& shown, StatementResult& result,
+DbStatus SqliteBackend::runSqlite(const QByteArray& utf8, const QString& shown, RowSink& sink, bool& hasRows,
                                   const QVector<TsqlType>* expressionTypes) {
     const char* tail = utf8.constData();
     const char* const end = tail + utf8.size();
@@ -304,11 +276,10 @@ DbStatus SqliteBackend::runSqlite(const QByteArray& utf8, const QString& shown, 
         const int cols = sqlite3_column_count(stmt);
         const bool collect = cols > 0;
         QVector<DeclaredType> types;
-        QVector<Field> fields;
-        QVector<RecordSet::Row> rows;
         if (collect) {
             types.resize(cols);
-            fields.resize(cols);
+            QVector<Field> fields(cols);
+            QVector<RowSink::Judged> judged(cols, RowSink::Judged::Declared);
             for (int c = 0; c < cols; ++c) {
                 types[c] = declaredType(sqlite3_column_decltype(stmt, c));
                 if (!types[c].known && expressionTypes && c < expressionTypes->size())
@@ -320,14 +291,28 @@ DbStatus SqliteBackend::runSqlite(const QByteArray& utf8, const QString& shown, 
                 fields[c].definedSize = types[c].size;
                 fields[c].precision = types[c].precision;
                 fields[c].scale = types[c].scale;
+                if (!types[c].known)
+                    judged[c] = RowSink::Judged::TypeByValues;
+                else if (fields[c].type == FieldType::Text && fields[c].definedSize <= 0)
+                    judged[c] = RowSink::Judged::SizeByValues;
             }
+            sink.beginSet(fields, judged);
+            hasRows = true;
         }
         int rc;
+        bool stopped = false;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             if (!collect) continue;
             RecordSet::Row row(cols);
             for (int c = 0; c < cols; ++c) row[c] = readCell(stmt, c, types[c]);
-            rows.append(std::move(row));
+            if (!sink.row(std::move(row))) {
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped) {
+            sqlite3_finalize(stmt);
+            return DbError{QStringLiteral("结果没有读完：接收结果的一方已停止。"), shown};
         }
         if (rc != SQLITE_DONE) {
             DbError e = errorFor(shown, sqlite3_sql(stmt));
@@ -335,24 +320,7 @@ DbStatus SqliteBackend::runSqlite(const QByteArray& utf8, const QString& shown, 
             return e;
         }
         sqlite3_finalize(stmt);
-
-        if (collect) {
-            for (int c = 0; c < cols; ++c) {
-                if (!types[c].known) {
-                    settleUndeclared(rows, c, fields[c]);
-                } else if (fields[c].type == FieldType::Text && fields[c].definedSize <= 0) {
-                    int longest = 1;
-                    for (const RecordSet::Row& r : rows) longest = qMax(longest, int(r[c].toString().size()));
-                    fields[c].definedSize = longest;
-                }
-            }
-            // The first result set is the statement's answer; later ones are kept in order.
-            RecordSet& set = result.hasRows ? result.moreSets.emplace_back() : result.rows;
-            for (const Field& f : fields) set.appendField(f);
-            for (RecordSet::Row& r : rows) set.appendRow(std::move(r));
-            set.finishLoading();
-            result.hasRows = true;
-        }
+        if (collect) sink.endSet();
     }
     return DbStatus();
 }

@@ -20,7 +20,9 @@ public:
     ~SqliteBackend() override;
 
     // A missing file or one that is not a database is an error, never a new database.
-    static DbResult<std::unique_ptr<SqliteBackend>> open(const QString& path, int commandTimeoutSeconds);
+    // pageCacheKiB above 0 replaces the page cache's size of kConnectionPragmas.
+    static DbResult<std::unique_ptr<SqliteBackend>> open(const QString& path, int commandTimeoutSeconds,
+                                                         int pageCacheKiB = 0);
 
     // How every connection reads the file. Grouping by the collation's sort keys sorts wider
     // rows than a plain GROUP BY: room for a payroll's sort in memory (16 MiB, bounded) instead
@@ -31,7 +33,7 @@ public:
 
     bool isOpen() const override { return db_ != nullptr; }
     void close() override;
-    DbResult<StatementResult> run(const QString& sql) override;
+    DbResult<StatementResult> stream(const QString& sql, RowSink& sink) override;
     DbStatus begin() override;
     DbStatus beginExclusive(const QString& resource) override;
     DbStatus commit() override;
@@ -52,9 +54,9 @@ private:
     // status, unless the file was cut short or changed by another program meanwhile.
     DbStatus guarded(const DbStatus& status, const QString& sql) const;
     // types: the server's types of the rows, when the statement was translated from T-SQL.
-    DbStatus runSqlite(const QByteArray& utf8, const QString& shown, StatementResult& result,
+    DbStatus runSqlite(const QByteArray& utf8, const QString& shown, RowSink& sink, bool& hasRows,
                        const QVector<TsqlType>* types = nullptr);
-    DbStatus runTsql(const QString& sql, StatementResult& result);
+    DbStatus runTsql(const QString& sql, RowSink& sink, bool& hasRows);
     static int onProgress(void* self);
 
     std::unique_ptr<TsqlSession> tsql_;  // ends before the handle closes

@@ -1,13 +1,58 @@
 #include "viewer/ReportSetReader.h"
 
+#include "data/RowSink.h"
 #include "data/RowsetXml.h"
+#include "viewer/PageColumnFacts.h"
 #include "platform/MarkerLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-ReportSetReader::ReportSetReader(const QString& dir, const QString& setId) : dir_(dir), setId_(setId) {}
+ReportSetReader::ReportSetReader(const QString& dir, const QString& setId, Rows rows)
+    : dir_(dir), setId_(setId), rows_(rows) {}
+
+namespace {
+
+// Passes a data file's rows on as texts once its fields match the header's columns.
+class PageRows : public RowSink {
+public:
+    PageRows(int columns, const std::function<void(const QStringList&)>& take) : columns_(columns), take_(take) {}
+    QString mismatch;
+    void beginSet(const QVector<Field>& fields, const QVector<Judged>&) override {
+        if (fields.size() != columns_)
+            mismatch = QStringLiteral("页头有 %1 个栏目，数据文件有 %2 个字段").arg(columns_).arg(fields.size());
+    }
+    bool row(RecordSet::Row&& row) override {
+        if (!mismatch.isEmpty()) return false;
+        take_(ViewerPage::texts(row));
+        return true;
+    }
+    void endSet() override {}
+
+private:
+    int columns_;
+    const std::function<void(const QStringList&)>& take_;
+};
+
+}  // namespace
+
+bool ReportSetReader::readRows(int page, const std::function<void(const QStringList&)>& take, QString* error) const {
+    const QString where = QStringLiteral("报表 %1 第 %2 页：").arg(setId_).arg(page);
+    if (page < 1 || page > pages_.size()) {
+        if (error) *error = where + QStringLiteral("没有这一页");
+        return false;
+    }
+    PageRows rows(pages_[page - 1].columnCount(), take);
+    QString why;
+    const bool read = RowsetXml::readFile(dataPath(page), rows, &why);
+    if (read && rows.mismatch.isEmpty()) return true;
+    if (error)
+        *error = where + (!rows.mismatch.isEmpty()
+                              ? rows.mismatch
+                              : QStringLiteral("无法读取数据文件 %1（%2）").arg(QDir::toNativeSeparators(dataPath(page)), why));
+    return false;
+}
 
 bool ReportSetReader::isValidSetId(const QString& setId) {
     if (setId.isEmpty() || setId.size() > 7) return false;
@@ -86,6 +131,12 @@ bool ReportSetReader::readPage(int page) {
     if (!header) {
         error_ = where + why;
         return false;
+    }
+    if (rows_ == Rows::Streamed) {
+        // The rows are read when they are written out; the data file is there (see refresh).
+        const PageColumnFacts facts(*header);
+        pages_.append(ViewerPage::withoutRows(std::move(*header), facts));
+        return true;
     }
     std::optional<RecordSet> rows = RowsetXml::loadFile(dataPath(page), &why);
     if (!rows) {

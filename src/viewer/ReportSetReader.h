@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // Reads one report set from its folder while the writer may still be adding pages. A page
 // counts once its data file exists (its header was written before it); the set is complete
@@ -21,7 +22,11 @@ public:
         Failed      // see error()
     };
 
-    ReportSetReader(const QString& dir, const QString& setId);
+    // Kept: each page holds its rows. Streamed: pages hold their header only (no rows, no
+    // measured column facts), for a writer that reads each page's rows with readRows.
+    enum class Rows { Kept, Streamed };
+
+    ReportSetReader(const QString& dir, const QString& setId, Rows rows = Rows::Kept);
 
     // A set id is a whole number written in decimal digits (at most seven).
     static bool isValidSetId(const QString& setId);
@@ -35,6 +40,10 @@ public:
     const QVector<ViewerPage>& pages() const { return pages_; }
     const QString& dir() const { return dir_; }
     const QString& setId() const { return setId_; }
+
+    // Hands the rows of page (1-based) to take one at a time, as the page's texts; false with
+    // the reason in *error when the data file cannot be read or does not match the header.
+    bool readRows(int page, const std::function<void(const QStringList&)>& take, QString* error) const;
 
     QString headerPath(int page) const;
     QString dataPath(int page) const;
@@ -52,4 +61,5 @@ private:
     State state_ = State::Missing;
     QString error_;
     QVector<ViewerPage> pages_;
+    Rows rows_ = Rows::Kept;
 };

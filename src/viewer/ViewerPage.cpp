@@ -1,5 +1,7 @@
 #include "viewer/ViewerPage.h"
 
+#include "viewer/PageColumnFacts.h"
+
 #include <algorithm>
 
 #include "platform/Twips.h"
@@ -12,35 +14,34 @@ std::optional<ViewerPage> ViewerPage::make(PageHeader header, const RecordSet& r
             *error = QStringLiteral("页头有 %1 个栏目，数据文件有 %2 个字段").arg(header.columnCount()).arg(rows.fieldCount());
         return std::nullopt;
     }
-    ViewerPage page;
-    page.header_ = std::move(header);
+    PageColumnFacts facts(header);
+    ViewerPage page = withoutRows(std::move(header), facts);
     page.cells_.reserve(rows.allRows().size());
-    for (const RecordSet::Row& row : rows.allRows()) {
-        QStringList texts;
-        texts.reserve(row.size());
-        for (const Value& v : row) texts.append(v.toString());
-        page.cells_.append(texts);
-    }
-    page.decimals_.fill(0, page.columnCount());
-    for (int c = 0; c < page.columnCount(); ++c) {
-        if (!page.isNumeric(c)) continue;
-        for (const QStringList& r : page.cells_)
-            if (const auto d = Decimal::parse(r[c]); d && !r[c].trimmed().isEmpty())
-                page.decimals_[c] = std::max(page.decimals_[c], d->scale());
-    }
-    page.headCounts_.fill(false, page.columnCount());
-    for (int c = 0; c < page.columnCount(); ++c) {
-        if (page.isNumeric(c) || !page.titles()[c].trimmed().endsWith(QStringLiteral("人数"))) continue;
-        static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d{1,15}\\s*$"));
-        page.headCounts_[c] = std::all_of(page.cells_.begin(), page.cells_.end(), [c](const QStringList& r) {
-            return r[c].trimmed().isEmpty() || whole.match(r[c]).hasMatch();
-        });
-    }
+    for (const RecordSet::Row& row : rows.allRows()) page.cells_.append(texts(row));
+    for (const QStringList& r : page.cells_) facts.take(r);
+    page.decimals_ = facts.decimals();
+    page.headCounts_ = facts.headCounts();
     return page;
 }
 
-QString ViewerPage::shown(int row, int column) const {
-    const QString& text = cells_[row][column];
+ViewerPage ViewerPage::withoutRows(PageHeader header, const PageColumnFacts& facts) {
+    ViewerPage page;
+    page.header_ = std::move(header);
+    page.decimals_ = facts.decimals();
+    page.headCounts_ = facts.headCounts();
+    return page;
+}
+
+QStringList ViewerPage::texts(const RecordSet::Row& row) {
+    QStringList texts;
+    texts.reserve(row.size());
+    for (const Value& v : row) texts.append(v.toString());
+    return texts;
+}
+
+QString ViewerPage::shown(int row, int column) const { return shownText(cells_[row][column], column); }
+
+QString ViewerPage::shownText(const QString& text, int column) const {
     return isNumeric(column) ? AmountFormat::shown(text, decimals(column)) : text;
 }
 
@@ -60,8 +61,10 @@ int ViewerPage::tableWidthTwips() const {
     return sum;
 }
 
-bool ViewerPage::isTotalRow(int row) const {
-    if (columnCount() == 0) return false;
-    const QString first = cells_[row][0].trimmed();
+bool ViewerPage::isTotalRow(int row) const { return isTotalRow(cells_[row]); }
+
+bool ViewerPage::isTotalRow(const QStringList& row) {
+    if (row.isEmpty()) return false;
+    const QString first = row[0].trimmed();
     return first == QStringLiteral("合计") || first == QStringLiteral("小计");
 }

@@ -4,6 +4,8 @@
 #include "viewer/PageHeader.h"
 #include "data/RecordSet.h"
 
+class PageColumnFacts;
+
 #include <QStringList>
 #include <QVector>
 #include <qnamespace.h>
@@ -17,6 +19,11 @@ class ViewerPage {
 public:
     // nullopt with the reason in *error when the data file's fields do not match the columns.
     static std::optional<ViewerPage> make(PageHeader header, const RecordSet& rows, QString* error = nullptr);
+    // A page that answers for its columns as facts measured over rows it does not hold (a
+    // writer that reads the data file row by row); rowCount() is 0.
+    static ViewerPage withoutRows(PageHeader header, const PageColumnFacts& facts);
+    // A data row as the page's texts (NULL as empty).
+    static QStringList texts(const RecordSet::Row& row);
 
     const PageHeader& header() const { return header_; }
     const QString& title() const { return header_.title; }
@@ -33,6 +40,8 @@ public:
     // decimals as the most precise number of that column (two at least), so that amounts
     // line up; the data stays untouched.
     QString shown(int row, int column) const;
+    // The same for a text of that column (a row the page does not hold).
+    QString shownText(const QString& text, int column) const;
     const QStringList& row(int row) const { return cells_[row]; }
 
     // Code "4" on line 8: a numeric column.
@@ -50,6 +59,7 @@ public:
     int tableWidthTwips() const;
     // The "合计" row of a summary and the "小计" row of a statistics page.
     bool isTotalRow(int row) const;
+    static bool isTotalRow(const QStringList& row);
 
 private:
     PageHeader header_;

@@ -2,6 +2,7 @@
 
 #include "data/Decimal.h"
 #include "numeric/FixedPoint.h"
+#include "viewer/PageColumnFacts.h"
 #include "viewer/TitleRows.h"
 
 #include <QDir>
@@ -114,9 +115,9 @@ int significantDigits(const Decimal& d) {
 }
 
 // Returns true when the cell holds an amount written as text.
-bool writeCell(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& page, int r, int c, lxw_row_t row) {
-    const bool bold = page.isTotalRow(r);
-    const QString& text = page.cell(r, c);
+bool writeCell(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& page, const QStringList& cells, bool bold,
+               int c, lxw_row_t row) {
+    const QString& text = cells[c];
     const lxw_col_t col = lxw_col_t(c);
     if (text.trimmed().isEmpty()) {
         st(worksheet_write_blank(ws, row, col, page.isNumeric(c) ? fm.number(page.decimals(c), bold) : fm.text[bold]));
@@ -131,7 +132,7 @@ bool writeCell(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& pag
             }
             // A number cell would show it rounded to 15 digits: the amount goes as the text
             // its number format would show, every digit kept.
-            st(worksheet_write_string(ws, row, col, page.shown(r, c).toUtf8().constData(), fm.amountText[bold]));
+            st(worksheet_write_string(ws, row, col, page.shownText(text, c).toUtf8().constData(), fm.amountText[bold]));
             return true;
         }
     }
@@ -139,18 +140,36 @@ bool writeCell(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& pag
     return false;
 }
 
-void writeSheet(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& page) {
-    const int columns = page.columnCount();
-    for (int c = 0; c < columns; ++c) {
-        // The header's width; an amount column grows where its longest amount would not fit,
-        // since a spreadsheet shows "####" instead of a number that is too wide.
-        int pixels = page.widthPixels(c, kScreenDpi);
-        if (page.isNumeric(c))
-            for (int r = 0; r < page.rowCount(); ++r)
-                pixels = std::max(pixels, int(page.shown(r, c).size()) * kPixelsPerDigit + kCellMargin);
-        st(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), pixels, nullptr));
+// The column title rows from row `top` on. The workbook is written row by row (a row once
+// left cannot be written again), so every cell of a title row is written before the next
+// row: the text in a merged area's first cell, its format in the others. A merged area is
+// declared once its last row is the current one; the library then rewrites the same cells
+// of that row and cannot reach those above it, which already hold the same.
+void writeTitleRows(lxw_worksheet* ws, Status& st, Formats& fm, const TitleRows& titles, int top) {
+    for (int r = 0; r < titles.rowCount(); ++r) {
+        const lxw_row_t row = lxw_row_t(top + r);
+        for (const TitleRows::Cell& t : titles.cells()) {
+            if (r < t.row || r >= t.row + t.rowSpan) continue;
+            for (int c = t.column; c < t.column + t.columnSpan; ++c) {
+                if (r == t.row && c == t.column)
+                    st(worksheet_write_string(ws, row, lxw_col_t(c), t.text.toUtf8().constData(), fm.head));
+                else
+                    st(worksheet_write_blank(ws, row, lxw_col_t(c), fm.head));
+            }
+        }
+        for (const TitleRows::Cell& t : titles.cells()) {
+            if (t.row + t.rowSpan - 1 != r || (t.rowSpan == 1 && t.columnSpan == 1)) continue;
+            st(worksheet_merge_range(ws, lxw_row_t(top + t.row), lxw_col_t(t.column), row,
+                                     lxw_col_t(t.column + t.columnSpan - 1), t.text.toUtf8().constData(), fm.head));
+        }
     }
+}
 
+// One page's worksheet; rows: the page's data rows, read as they are written. False when
+// they could not be read (the reason in *error).
+bool writeSheet(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& page, const XlsxExport::RowFeed& rows,
+                QString* error) {
+    const int columns = page.columnCount();
     int row = 0;
     st(worksheet_set_row(ws, 0, 27, nullptr));
     spanRow(ws, st, row++, columns, page.title(), fm.title);
@@ -159,30 +178,33 @@ void writeSheet(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& pa
 
     const TitleRows titles(page.titles(), page.secondTitles());
     const int titleTop = row;
-    for (const TitleRows::Cell& t : titles.cells()) {
-        const lxw_row_t top = lxw_row_t(titleTop + t.row), bottom = lxw_row_t(top + t.rowSpan - 1);
-        const lxw_col_t left = lxw_col_t(t.column), right = lxw_col_t(t.column + t.columnSpan - 1);
-        const QByteArray utf8 = t.text.toUtf8();
-        if (top == bottom && left == right)
-            st(worksheet_write_string(ws, top, left, utf8.constData(), fm.head));
-        else
-            st(worksheet_merge_range(ws, top, left, bottom, right, utf8.constData(), fm.head));
-    }
+    writeTitleRows(ws, st, fm, titles, titleTop);
     row += titles.rowCount();
     if (titles.rowCount() > 0) {
         st(worksheet_repeat_rows(ws, lxw_row_t(titleTop), lxw_row_t(row - 1)));
         worksheet_freeze_panes(ws, lxw_row_t(row), 0);
     }
 
+    // The header's width; an amount column grows where its longest amount would not fit,
+    // since a spreadsheet shows "####" instead of a number that is too wide. Measured while
+    // the rows go by: the widths are written with the sheet's end.
+    QVector<int> pixels(columns);
+    for (int c = 0; c < columns; ++c) pixels[c] = page.widthPixels(c, kScreenDpi);
     QByteArray amountsAsText;  // cells the spreadsheet should not flag as numbers stored as text
-    for (int r = 0; r < page.rowCount(); ++r, ++row) {
+    const auto take = [&](const QStringList& cells) {
+        const bool bold = ViewerPage::isTotalRow(cells);
         for (int c = 0; c < columns; ++c) {
-            if (!writeCell(ws, st, fm, page, r, c, lxw_row_t(row))) continue;
+            if (page.isNumeric(c))
+                pixels[c] = std::max(pixels[c], int(page.shownText(cells[c], c).size()) * kPixelsPerDigit + kCellMargin);
+            if (!writeCell(ws, st, fm, page, cells, bold, c, lxw_row_t(row))) continue;
             char cellName[LXW_MAX_CELL_NAME_LENGTH];
             lxw_rowcol_to_cell(cellName, lxw_row_t(row), lxw_col_t(c));
             amountsAsText += (amountsAsText.isEmpty() ? "" : " ") + QByteArray(cellName);
         }
-    }
+        ++row;
+    };
+    if (!rows(take, error)) return false;
+    for (int c = 0; c < columns; ++c) st(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), pixels[c], nullptr));
     if (!amountsAsText.isEmpty())
         st(worksheet_ignore_errors(ws, LXW_IGNORE_NUMBER_STORED_AS_TEXT, amountsAsText.constData()));
 
@@ -198,6 +220,15 @@ void writeSheet(lxw_worksheet* ws, Status& st, Formats& fm, const ViewerPage& pa
     worksheet_fit_to_pages(ws, 1, 0);  // as wide as the sheet, as many sheets down as needed
     worksheet_center_horizontally(ws);
     st(worksheet_set_footer(ws, "&C第 &P 页 / 共 &N 页"));
+    return true;
+}
+
+// The rows a page holds.
+XlsxExport::RowFeed heldRows(const ViewerPage& page) {
+    return [&page](const std::function<void(const QStringList&)>& take, QString*) {
+        for (int r = 0; r < page.rowCount(); ++r) take(page.row(r));
+        return true;
+    };
 }
 
 QString failure(const QString& path, const QString& why) {
@@ -243,6 +274,11 @@ QStringList XlsxExport::sheetNames(const QVector<ViewerPage>& pages) {
 }
 
 bool XlsxExport::write(const QVector<ViewerPage>& pages, QIODevice* device, QString* error) {
+    return write(pages, [&pages](int i) { return heldRows(pages[i]); }, false, device, error);
+}
+
+bool XlsxExport::write(const QVector<ViewerPage>& pages, const std::function<RowFeed(int page)>& rowsOf, bool measure,
+                       QIODevice* device, QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
         return false;
@@ -256,35 +292,66 @@ bool XlsxExport::write(const QVector<ViewerPage>& pages, QIODevice* device, QStr
     const QByteArray tmpName = QFile::encodeName(work.path());
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(tmpName.constData());
+    // Each row goes to the sheet's temporary file once the next begins: memory stays that of
+    // a row, however long the page.
+    options.constant_memory = LXW_TRUE;
     lxw_workbook* book = workbook_new_opt(bookName.constData(), &options);
     if (!book) return fail(QStringLiteral("无法建立 Excel 工作簿"));
 
     Status st;
     Formats formats(book);
     const QStringList names = sheetNames(pages);
+    QString unread;
     for (int i = 0; i < pages.size(); ++i) {
         lxw_worksheet* ws = workbook_add_worksheet(book, names[i].toUtf8().constData());
         if (!ws) {
             st(LXW_ERROR_SHEETNAME_ALREADY_USED);
             break;
         }
-        writeSheet(ws, st, formats, pages[i]);
+        const RowFeed rows = rowsOf(i);
+        bool written;
+        if (measure) {
+            // A first pass over the rows for what the columns show (decimals, head counts).
+            PageColumnFacts facts(pages[i].header());
+            if (!rows([&facts](const QStringList& r) { facts.take(r); }, &unread)) break;
+            written = writeSheet(ws, st, formats, ViewerPage::withoutRows(pages[i].header(), facts), rows, &unread);
+        } else {
+            written = writeSheet(ws, st, formats, pages[i], rows, &unread);
+        }
+        if (!written) break;
     }
     const lxw_error closed = workbook_close(book);  // frees the workbook whatever happens
     st(closed);
+    if (!unread.isEmpty()) return fail(unread);
     if (st.first != LXW_NO_ERROR)
         return fail(QStringLiteral("Excel 工作簿没有写成：%1").arg(QString::fromUtf8(lxw_strerror(st.first))));
 
     QFile written(bookPath);
     if (!written.open(QIODevice::ReadOnly)) return fail(written.errorString());
-    const QByteArray bytes = written.readAll();
-    if (bytes.isEmpty() || device->write(bytes) != bytes.size()) return fail(device->errorString());
+    // Copied in pieces: a workbook of a million rows need not be in memory at once.
+    QByteArray chunk;
+    qint64 total = 0;
+    while (!(chunk = written.read(1 << 20)).isEmpty()) {
+        if (device->write(chunk) != chunk.size()) return fail(device->errorString());
+        total += chunk.size();
+    }
+    if (written.error() != QFileDevice::NoError) return fail(written.errorString());
+    if (total == 0) return fail(device->errorString());
     return true;
 }
 
 bool XlsxExport::writeFile(const QVector<ViewerPage>& pages, const QString& path, QString* error, FileWriter& files) {
     QString why;
     const auto fill = [&pages](QIODevice& device, QString* reason) { return write(pages, &device, reason); };
+    if (files.write(path, fill, &why)) return true;
+    if (error) *error = failure(path, why);
+    return false;
+}
+
+bool XlsxExport::writeFile(const QVector<ViewerPage>& pages, const std::function<RowFeed(int page)>& rowsOf,
+                           const QString& path, QString* error, FileWriter& files) {
+    QString why;
+    const auto fill = [&](QIODevice& device, QString* reason) { return write(pages, rowsOf, true, &device, reason); };
     if (files.write(path, fill, &why)) return true;
     if (error) *error = failure(path, why);
     return false;

@@ -1,10 +1,49 @@
 #include "data/Connection.h"
+#include "data/RowSink.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Writes what a sink receives as text: "[fields]" at each set, a line a row, "." at its end;
+// stops after `limit` rows when limit >= 0.
+class TextSink : public RowSink {
+public:
+    explicit TextSink(int limit = -1) : limit_(limit) {}
+    QString text;
+    void beginSet(const QVector<Field>& fields, const QVector<Judged>&) override {
+        QStringList names;
+        for (const Field& f : fields) names << f.name;
+        text += QLatin1Char('[') + names.join(QLatin1Char(',')) + QStringLiteral("]\n");
+    }
+    bool row(RecordSet::Row&& row) override {
+        QStringList cells;
+        for (const Value& v : row) cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        text += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+        return limit_ < 0 || ++rows_ < limit_;
+    }
+    void endSet() override { text += QStringLiteral(".\n"); }
+
+    // The same text for the sets a statement gave whole.
+    static QString of(const StatementResult& r) {
+        TextSink s;
+        if (!r.hasRows) return s.text;
+        QVector<RecordSet> sets{r.rows};
+        sets += r.moreSets;
+        for (const RecordSet& set : sets) {
+            s.beginSet(set.fields(), {});
+            for (RecordSet::Row row : set.allRows()) s.row(std::move(row));
+            s.endSet();
+        }
+        return s.text;
+    }
+
+private:
+    int limit_;
+    int rows_ = 0;
+};
 
 // The embedded back end on a real file: values, errors, transactions, time-out.
 class TestConnectionSqlite : public QObject {
@@ -110,6 +149,50 @@ private Q_SLOTS:
         QCOMPARE(v.kind(), Value::Kind::Decimal);
         QCOMPARE(v.toDecimal().scale(), scale);
         QCOMPARE(v.toDecimal().toFixed(scale), digits);
+    }
+
+    // Rows handed on as they arrive read as the rows of the whole result, set by set, though
+    // an expression column is settled only after its last row.
+    void streamedRowsReadAsTheWholeResult_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("stored columns") << "select dept_id, head, budget, note from dept order by dept_id"
+                                        << "[dept_id,head,budget,note]\n01,3,1234.5678,it's\n02,0,0.1,\n03,12,100,NULL\n.\n";
+        QTest::newRow("integers then a decimal")
+            << "select case dept_id when '03' then rate else head end as x from dept order by dept_id"
+            << "[x]\n3\n0\n3.25\n.\n";
+        QTest::newRow("no rows") << "select dept_id from dept where 1 = 2" << "[dept_id]\n.\n";
+        QTest::newRow("two sets") << "select count(*) as n from dept; select dept_id from dept where head > 5"
+                                  << "[n]\n3\n.\n[dept_id]\n03\n.\n";
+        QTest::newRow("no set") << "update dept set head = head where 1 = 2" << "";
+    }
+    void streamedRowsReadAsTheWholeResult() {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        TextSink sink;
+        const auto streamed = cn.stream(sql, sink);
+        QVERIFY2(streamed.ok(), qPrintable(streamed ? QString() : streamed.error().text()));
+        QCOMPARE(sink.text, text);
+        QCOMPARE(streamed->hasRows, !text.isEmpty());
+        QVERIFY(streamed->rows.allRows().isEmpty());
+        const auto whole = cn.run(sql);
+        QVERIFY(whole.ok());
+        QCOMPARE(TextSink::of(*whole), text);
+    }
+
+    // A sink that stops ends the statement with an error; the connection goes on.
+    void streamStoppedBySinkEndsTheStatement() {
+        Connection cn;
+        QVERIFY(cn.open(conn()).ok());
+        TextSink sink(1);
+        const auto r = cn.stream(QStringLiteral("select dept_id from dept order by dept_id"), sink);
+        QVERIFY(!r.ok());
+        QCOMPARE(sink.text, QStringLiteral("[dept_id]\n01\n"));
+        const auto next = cn.query(QStringLiteral("select count(*) as n from dept"));
+        QVERIFY(next.ok());
+        QCOMPARE(next->text(QStringLiteral("n")), QStringLiteral("3"));
     }
 
     void executeCountsRowsAndTransactionsHold() {

@@ -140,6 +140,94 @@ private Q_SLOTS:
         QTest::addColumn<QString>("alphabet");
         QTest::newRow("ASCII") << QString::fromLatin1("aAbBzZ09 -_.,'\"!#~\t\x01") + QChar(0);
         QTest::newRow("mixed") << QStringLiteral("aAeé工人主管会计出纳ＡａＺ 0９-");
+        QTest::newRow("codes and ids") << QStringLiteral("0189ABYZabyz ");
+    }
+
+    // Codes and ids of digits and letters of one case are compared by their bytes; each pair
+    // here against ICU's collator, the quick way and the others alike.
+    void plainTextsAgreeWithIcu_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("digits") << "0101" << "0102";
+        QTest::newRow("digits, shorter first") << "01" << "0101";
+        QTest::newRow("digits before capitals") << "9" << "A";
+        QTest::newRow("digits before small letters") << "9z" << "a";
+        QTest::newRow("capitals") << "C001" << "C010";
+        QTest::newRow("small letters") << "c001" << "c010";
+        QTest::newRow("case ignored") << "c001" << "C001";
+        QTest::newRow("case ignored, then order") << "c001" << "C002";
+        QTest::newRow("mixed case within") << "Ab" << "aB";
+        QTest::newRow("capital against small") << "B" << "a";
+        QTest::newRow("trailing blanks") << "A1  " << "A1";
+        QTest::newRow("trailing blanks, plain and not") << "a1 " << "A1";
+        QTest::newRow("inner blank") << "A 1" << "A1";
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("empty and blanks") << "" << "   ";
+        QTest::newRow("hyphen") << "A-1" << "A1";
+        QTest::newRow("full-width letter") << "Ａ1" << "A1";
+        QTest::newRow("full-width digit") << "１" << "1";
+        QTest::newRow("full-width against next") << "Ａ" << "B";
+        QTest::newRow("Chinese after Latin") << "Z9" << "工";
+        QTest::newRow("Chinese by pinyin") << "会计" << "出纳";
+        QTest::newRow("Chinese with a code") << "01财务部" << "01人事部";
+        QTest::newRow("accent") << "e" << "é";
+    }
+    // tsql_sortkey gives ICU's own key for every text (trailing blanks dropped): letters and
+    // digits by their quick way, the rest through ICU; both kinds group and sort together.
+    void sortKeysAgreeWithIcu_data() { plainTextsAgreeWithIcu_data(); }
+    void sortKeysAgreeWithIcu() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* icu = ucol_open("zh", &status);
+        QVERIFY(U_SUCCESS(status));
+        ucol_setStrength(icu, UCOL_SECONDARY);
+        const int32_t none = UCOL_REORDER_CODE_NONE;
+        ucol_setReorderCodes(icu, &none, 1, &status);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        QString why;
+        QCOMPARE(TsqlCollation::registerOn(db, &why), SQLITE_OK);
+        const QString longCode = QStringLiteral("A1").repeated(32);
+        for (const QString& text : {a, b, a + b, b + a, longCode, longCode + QStringLiteral("Z"), a.toLower() + b.toUpper()}) {
+            QString trimmed = text;
+            while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
+            uint8_t key[1024];
+            const int32_t n = ucol_getSortKey(icu, reinterpret_cast<const UChar*>(trimmed.utf16()), int32_t(trimmed.size()),
+                                              key, int32_t(sizeof key));
+            const QByteArray want = QByteArray(reinterpret_cast<const char*>(key), n - 1).toHex().toUpper();
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, "select hex(tsql_sortkey(?))", -1, &st, nullptr), SQLITE_OK);
+            const QByteArray utf8 = text.toUtf8();
+            sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            const QByteArray got(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+            sqlite3_finalize(st);
+            QVERIFY2(got == want, qPrintable(QStringLiteral("'%1': %2, ICU %3").arg(text, QString::fromLatin1(got),
+                                                                                QString::fromLatin1(want))));
+        }
+        sqlite3_close(db);
+        ucol_close(icu);
+    }
+
+    void plainTextsAgreeWithIcu() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* icu = ucol_open("zh", &status);
+        QVERIFY(U_SUCCESS(status));
+        ucol_setStrength(icu, UCOL_SECONDARY);
+        const int32_t none = UCOL_REORDER_CODE_NONE;
+        ucol_setReorderCodes(icu, &none, 1, &status);
+        const auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+        for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+            QByteArray tx = x.toUtf8(), ty = y.toUtf8();
+            while (tx.endsWith(' ')) tx.chop(1);
+            while (ty.endsWith(' ')) ty.chop(1);
+            const int want = int(ucol_strcollUTF8(icu, tx.constData(), int(tx.size()), ty.constData(), int(ty.size()), &status));
+            QCOMPARE(sign(TsqlCollation::compare(x.toUtf8(), y.toUtf8())), want);
+        }
+        ucol_close(icu);
     }
     void comparisonAgreesWithIcu() {
         QFETCH(QString, alphabet);

@@ -87,3 +87,10 @@ void SampleSets::writeStatisticsHeader(ReportFileSet& set, int page) {
 }
 
 void SampleSets::writeStatisticsData(ReportFileSet& set, int page) { set.writeData(page, statisticsRows(page), nullptr); }
+
+QString SampleSets::writePage(const QString& dir, const QStringList& header, const RecordSet& rows) {
+    ReportFileSet set(dir);
+    if (!set.prepare([] { return 0.5; }, nullptr)) return QString();
+    auto page = [&](int) { return ReportPage{header, rows, QString()}; };
+    return writeReportSet(set, 1, page, nullptr).kind == SetOutcome::Kind::Complete ? set.setId() : QString();
+}

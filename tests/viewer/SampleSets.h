@@ -22,6 +22,8 @@ public:
     // A complete set in dir; returns its set id ("" when writing failed).
     static QString writeSummary(const QString& dir, double draw = 0.5, const QList<QStringList>& data = summaryData());
     static QString writeStatistics(const QString& dir, int pages = 3, double draw = 0.25);
+    // A one-page set of the given header lines and rows.
+    static QString writePage(const QString& dir, const QStringList& header, const RecordSet& rows);
     // A prepared statistics set with nothing written yet, and its pages one by one, as the
     // statistics run writes them: the header file, then the data file. The set's writer is
     // at work for as long as the returned set lives.

@@ -55,10 +55,11 @@ for ws in book.worksheets:
                  for c in row]
         while cells and cells[-1] == 'None|General': cells.pop()
         rows.append('  '.join(cells))
+    widths = ' '.join('%s=%.2f' % (k, d.width) for k, d in sorted(ws.column_dimensions.items()))
     ps = ws.page_setup
     fit = ws.sheet_properties.pageSetUpPr.fitToPage if ws.sheet_properties.pageSetUpPr else None
     across = 1 if ps.fitToWidth is None else ps.fitToWidth  # absent means 1
-    out.append({'name': ws.title, 'merged': sorted(str(m) for m in ws.merged_cells.ranges), 'rows': rows,
+    out.append({'name': ws.title, 'merged': sorted(str(m) for m in ws.merged_cells.ranges), 'rows': rows, 'widths': widths,
                 'page': '%s %s %s %sx%s' % (ps.orientation, ps.paperSize, 'fit' if fit else 'nofit', across, ps.fitToHeight)})
 print(json.dumps(out))
 )";
@@ -180,6 +181,47 @@ private Q_SLOTS:
                      "None|General  None|General  None|#,##0.0000  None|#,##0.00  None|#,##0.00",
                      "'合计'|General  5|0  '10,000,000,000,000.4999'|General|right  1200|#,##0.00  "
                      "'-123,456,789,012,295.67'|General|right"}));
+    }
+
+    // Two title rows (a title over two columns above their own, the others over both rows), as
+    // the workbook is written row by row: every merged area, every title cell's format, and the
+    // column widths, an amount column widened to its longest amount; a long page the same way.
+    void xlsxTitleRowsAndWidths() {
+        QTemporaryDir dir;
+        const QStringList header{QStringLiteral("92"), QString(), QStringLiteral("LUD515.N05.V01"), QStringLiteral("工资表"),
+                                 QStringLiteral("部门,人数,工资,工资"), QStringLiteral("部门,人数,应发,实发"),
+                                 QStringLiteral("1500,1200,1500,1500"), QStringLiteral("1344"), QStringLiteral("1111"),
+                                 QStringLiteral("0010"), QStringLiteral("单位：岱禾软件"), QString(), QString(), QString(),
+                                 QString(), QString()};
+        RecordSet rs;
+        for (const char* f : {"dept", "n", "a", "b"}) rs.appendField(QString::fromUtf8(f), FieldType::Text, 30);
+        const int rowCount = 5000;
+        for (int i = 0; i < rowCount; ++i) {
+            rs.addNew();
+            rs.setValue(0, QStringLiteral("部门%1").arg(i));
+            rs.setValue(1, QString::number(i % 7));
+            rs.setValue(2, i == 17 ? QStringLiteral("12345678901.25") : QStringLiteral("%1.5").arg(i));
+            rs.setValue(3, QString::number(i));
+        }
+        const QString id = SampleSets::writePage(dir.path(), header, rs);
+        QVERIFY(!id.isEmpty());
+        const QString xlsx = dir.filePath(QStringLiteral("titles.xlsx"));
+        const Run r = cli({QStringLiteral("--dir"), dir.path(), QStringLiteral("--set"), id, QStringLiteral("--xlsx"), xlsx});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonArray sheets = readXlsx(xlsx);
+        QCOMPARE(sheets.size(), 1);
+        const QJsonObject sheet = sheets[0].toObject();
+        QCOMPARE(sheet[QStringLiteral("merged")].toVariant().toStringList(),
+                 (QStringList{"A1:D1", "A2:D2", "A3:A4", "B3:B4", "C3:D3"}));
+        const QStringList lines = rows(sheet);
+        QCOMPARE(lines.size(), 4 + rowCount);
+        QCOMPARE(lines.mid(2, 3), (QStringList{
+                     "'部门'|General  '人数'|General  '工资'|General",
+                     "None|General  None|General  '应发'|General  '实发'|General",
+                     "'部门0'|General  0|0  0.5|#,##0.00  0|#,##0.00"}));
+        QCOMPARE(lines[4 + 17], QStringLiteral("'部门17'|General  3|0  12345678901.25|#,##0.00  17|#,##0.00"));
+        QCOMPARE(lines.last(), QStringLiteral("'部门4999'|General  1|0  4999.5|#,##0.00  4999|#,##0.00"));
+        QCOMPARE(sheet[QStringLiteral("widths")].toString(), QStringLiteral("A=14.29 B=11.43 C=18.43 D=14.29"));
     }
 
     void errors_data() {

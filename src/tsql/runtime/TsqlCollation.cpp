@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QVector>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -49,6 +50,7 @@ public:
         if (!icu) return nullptr;
         std::unique_ptr<Collator> c(new Collator(icu));
         c->rankAscii();
+        c->learnPlainKeys();
         return c;
     }
     ~Collator() { ucol_close(icu_); }
@@ -82,8 +84,9 @@ public:
     }
 
     // The sort key of a text, trailing blanks dropped; valid until the next call.
-    const QByteArray& key(const char* s, int n) const {
+    QByteArrayView key(const char* s, int n) const {
         while (n > 0 && s[n - 1] == ' ') --n;
+        if (const int length = plainKey(s, n)) return QByteArrayView(plain_.data(), length);
         if (const QByteArray* kept = sortKey(s, n)) return *kept;
         const QString text = QString::fromUtf8(s, n);
         const auto* utf16 = reinterpret_cast<const UChar*>(text.utf16());
@@ -121,6 +124,60 @@ private:
             if (i == 0 || rank == 0 || cmp(chars[i - 1], c) != UCOL_EQUAL) ++rank;
             rank_[size_t(quint8(c))] = rank;
         }
+    }
+
+    // ICU's key of a text of ASCII letters and digits (ids, codes) is built of parts that the
+    // collator gives each character and each length: every one of these characters has a
+    // one-byte primary weight and the common secondary weight, so the key is the primaries
+    // in turn, the level separator and the secondary level of that many common weights (a
+    // run the collator compresses by its length alone). Learnt from the collator itself at
+    // start and checked against it on samples; any difference turns the quick way off.
+    void learnPlainKeys() {
+        const auto icuKey = [this](const QByteArray& text) {
+            const QString u = QString::fromLatin1(text);
+            uint8_t key[4 * kKeptLength + 16];
+            const int32_t n = ucol_getSortKey(icu_, reinterpret_cast<const UChar*>(u.utf16()), int32_t(u.size()), key,
+                                              int32_t(sizeof key));
+            return n > 0 && n <= int32_t(sizeof key) ? QByteArray(reinterpret_cast<const char*>(key), n - 1) : QByteArray();
+        };
+        static const char kPlain[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        for (const char* p = kPlain; *p; ++p) {
+            const QByteArray k = icuKey(QByteArray(1, *p));
+            if (k.size() != 3 || quint8(k[0]) <= 2 || k[1] != '\x01' || k[2] != '\x05') return;
+            primary_[size_t(quint8(*p))] = quint8(k[0]);
+        }
+        secondaries_.resize(kKeptLength + 1);
+        for (int n = 1; n <= kKeptLength; ++n) {
+            const QByteArray k = icuKey(QByteArray(n, '0'));
+            const QByteArray primaries(n, char(primary_[size_t('0')]));
+            if (!k.startsWith(primaries + '\x01')) return;
+            secondaries_[n] = k.mid(n);  // the separator and the secondary level
+            if (secondaries_[n].size() > kSecondaryRoom) return;
+        }
+        plainKeys_ = true;
+        for (const QByteArray& sample : {QByteArray("Az09"), QByteArray("zZ"), QByteArray("C001"), QByteArray(kPlain)}) {
+            const int length = plainKey(sample.constData(), int(sample.size()));
+            if (length == 0 || QByteArrayView(plain_.data(), length) != icuKey(sample)) {
+                plainKeys_ = false;
+                return;
+            }
+        }
+    }
+
+    // The key of a plain text of 1 to kKeptLength characters into plain_: its length, 0 for
+    // any other text.
+    int plainKey(const char* s, int n) const {
+        if (!plainKeys_ || n < 1 || n > kKeptLength) return 0;
+        char* out = plain_.data();
+        for (int i = 0; i < n; ++i) {
+            const quint8 c = quint8(s[i]);
+            const quint8 p = c < 0x80 ? primary_[c] : 0;
+            if (p == 0) return 0;
+            out[i] = char(p);
+        }
+        const QByteArray& tail = secondaries_[n];
+        std::memcpy(out + n, tail.constData(), size_t(tail.size()));
+        return n + int(tail.size());
     }
 
     int compareAscii(const char* a, int na, const char* b, int nb) const {
@@ -163,6 +220,11 @@ private:
 
     UCollator* icu_;
     std::array<quint8, 128> rank_{};
+    std::array<quint8, 128> primary_{};  // one-byte primary weights of letters and digits
+    QVector<QByteArray> secondaries_;    // by length: the separator and the secondary level
+    bool plainKeys_ = false;
+    static constexpr int kSecondaryRoom = 32;
+    mutable std::array<char, kKeptLength + kSecondaryRoom> plain_{};
     mutable QHash<QByteArray, QByteArray> keys_;
     mutable QByteArray scratch_;
 };
@@ -176,7 +238,7 @@ void destroyCallback(void* self) { delete static_cast<Collator*>(self); }
 void sortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray& k = static_cast<const Collator*>(sqlite3_user_data(ctx))->key(text, sqlite3_value_bytes(argv[0]));
+    const QByteArrayView k = static_cast<const Collator*>(sqlite3_user_data(ctx))->key(text, sqlite3_value_bytes(argv[0]));
     // Handed over as text: SQLite sorts a text key by its bytes on a quick path that it has
     // for text but not for blobs, and a sort key never holds a 0 byte. Nothing ever reads it as
     // characters: it only orders and groups.
