@@ -126,6 +126,16 @@ private:
             {Fn::Upper, "select upper(s) as x from t"},
             {Fn::Lower, "select lower(s) as x from t"},
             {Fn::SortKey, "select s from t order by s"},
+            // dates
+            {Fn::DateConvert, "select cast(s as datetime) as x from t"},
+            {Fn::DateText, "select cast(getdate() as varchar(30)) as x from t"},
+            {Fn::DateNow, "select getdate() as x from t"},
+            {Fn::DateAdd, "select dateadd(day, i, getdate()) as x from t"},
+            {Fn::DateDiff, "select datediff(day, s, getdate()) as x from t"},
+            {Fn::DatePartOf, "select year(getdate()) as x from t"},
+            {Fn::DateName, "select datename(month, getdate()) as x from t"},
+            // CONVERT styles
+            {Fn::MoneyStyle, "select convert(varchar(20), m, 1) as x from t"},
         };
         return cases;
     }

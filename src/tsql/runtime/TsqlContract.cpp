@@ -34,6 +34,14 @@ Entry entry(Fn fn) {
         case Fn::Upper: return {"tsql_upper", 1};
         case Fn::Lower: return {"tsql_lower", 1};
         case Fn::SortKey: return {"tsql_sortkey", 1};
+        case Fn::DateConvert: return {"tsql_dtconv", 4};
+        case Fn::DateText: return {"tsql_dttext", 3};
+        case Fn::DateNow: return {"tsql_now", 2};
+        case Fn::DateAdd: return {"tsql_dateadd", 4};
+        case Fn::DateDiff: return {"tsql_datediff", 3};
+        case Fn::DatePartOf: return {"tsql_datepart", 2};
+        case Fn::DateName: return {"tsql_datename", 2};
+        case Fn::MoneyStyle: return {"tsql_mstyle", 3};
     }
     Q_UNREACHABLE();
 }

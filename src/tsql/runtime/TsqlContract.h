@@ -36,6 +36,16 @@ enum class Fn {
     Upper,          // tsql_upper(s)
     Lower,          // tsql_lower(s)
     SortKey,        // tsql_sortkey(text): the collation's sort key
+    // The date and time family (TsqlDateFunctions); codes of types are TsqlType::dateCode().
+    DateConvert,    // tsql_dtconv(x, to type code, from type code or kFromVarchar/kFromNvarchar, style or kNoStyle)
+    DateText,       // tsql_dttext(x, from type code, style or kNoStyle)
+    DateNow,        // tsql_now(type code, 1 for UTC): the statement's one moment
+    DateAdd,        // tsql_dateadd(DatePart, n, x, type code)
+    DateDiff,       // tsql_datediff(DatePart, a, b)
+    DatePartOf,     // tsql_datepart(DatePart, x)
+    DateName,       // tsql_datename(DatePart, x)
+    // CONVERT's styles (TsqlConvertFunctions).
+    MoneyStyle,     // tsql_mstyle(x, style 0, 1 or 2, length or kNoLimit): money as text in a CONVERT style
 };
 
 inline constexpr Fn kFunctions[] = {
@@ -43,6 +53,11 @@ inline constexpr Fn kFunctions[] = {
     Fn::Arith,      Fn::MoneyAdd,   Fn::MoneySubtract, Fn::MoneyMultiply, Fn::MoneyDivide, Fn::MoneyCalc,
     Fn::DecimalCalc, Fn::Div,       Fn::Mod,           Fn::Like,          Fn::LikeEscape,  Fn::Left,
     Fn::Right,      Fn::Substring,  Fn::Upper,         Fn::Lower,         Fn::SortKey,
+    // dates
+    Fn::DateConvert, Fn::DateText,  Fn::DateNow,       Fn::DateAdd,       Fn::DateDiff,    Fn::DatePartOf,
+    Fn::DateName,
+    // CONVERT styles
+    Fn::MoneyStyle,
 };
 
 // The name the function is registered under.
@@ -127,5 +142,16 @@ constexpr DecimalStep unpackDecimal(qint64 code) {
     const auto field = [code](int f) { return int((code >> (6 * f)) & 63); };
     return DecimalStep{ArithOp(field(0)), field(1), field(2), field(3), field(4)};
 }
+
+// The date and time family: the parts DATEADD, DATEDIFF, DATEPART and DATENAME name.
+enum class DatePart {
+    Year = 0, Quarter, Month, DayOfYear, Day, Week, Weekday, Hour, Minute, Second, Millisecond, Microsecond,
+    Nanosecond, IsoWeek
+};
+// tsql_dtconv's source when it is no date type: a text of either kind (numbers read as days).
+constexpr int kFromVarchar = 0;
+constexpr int kFromNvarchar = 1;
+// tsql_dtconv's and tsql_dttext's style when none was given.
+constexpr int kNoStyle = -1;
 
 }  // namespace TsqlContract
