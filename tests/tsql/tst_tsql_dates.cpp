@@ -32,6 +32,8 @@ private:
             QStringLiteral("insert into stamps values (3, '20240101', '2024-01-01T00:00:00', '2024/01/01 12:00 PM', "
                            "'2024-01-01 00:00:00.0000001', '2024.01.01', NULL)"),
             QStringLiteral("insert into stamps (id) values (4)"),
+            // The example of the DATEPART page (2007-10-30 is a Tuesday).
+            QStringLiteral("insert into stamps (id, d2) values (5, '2007-10-30 12:15:32.1234567')"),
         };
     }
 
@@ -320,15 +322,15 @@ private Q_SLOTS:
         // learn.microsoft.com/sql/t-sql/functions/datepart-transact-sql (its table for
         // '2007-10-30 12:15:32.1234567'; 2007-10-30 is a Tuesday).
         QTest::newRow("DATEPART every part (datepart)")
-            << "select datepart(year, x), datepart(yy, x), datepart(yyyy, x), datepart(quarter, x), datepart(qq, x), "
-               "datepart(q, x), datepart(month, x), datepart(mm, x), datepart(m, x), datepart(dayofyear, x), "
-               "datepart(dy, x), datepart(y, x), datepart(day, x), datepart(dd, x), datepart(d, x), "
-               "datepart(week, x), datepart(wk, x), datepart(ww, x), datepart(weekday, x), datepart(dw, x), "
-               "datepart(hour, x), datepart(hh, x), datepart(minute, x), datepart(mi, x), datepart(n, x), "
-               "datepart(second, x), datepart(ss, x), datepart(s, x), datepart(millisecond, x), datepart(ms, x), "
-               "datepart(microsecond, x), datepart(mcs, x), datepart(nanosecond, x), datepart(ns, x), "
-               "datepart(iso_week, x), datepart(isowk, x) "
-               "from (select cast('2007-10-30 12:15:32.1234567' as datetime2) as x) t"
+            << "select datepart(year, d2), datepart(yy, d2), datepart(yyyy, d2), datepart(quarter, d2), datepart(qq, d2), "
+               "datepart(q, d2), datepart(month, d2), datepart(mm, d2), datepart(m, d2), datepart(dayofyear, d2), "
+               "datepart(dy, d2), datepart(y, d2), datepart(day, d2), datepart(dd, d2), datepart(d, d2), "
+               "datepart(week, d2), datepart(wk, d2), datepart(ww, d2), datepart(weekday, d2), datepart(dw, d2), "
+               "datepart(hour, d2), datepart(hh, d2), datepart(minute, d2), datepart(mi, d2), datepart(n, d2), "
+               "datepart(second, d2), datepart(ss, d2), datepart(s, d2), datepart(millisecond, d2), datepart(ms, d2), "
+               "datepart(microsecond, d2), datepart(mcs, d2), datepart(nanosecond, d2), datepart(ns, d2), "
+               "datepart(iso_week, d2), datepart(isowk, d2) "
+               "from stamps where id = 5"
             << "2007|2007|2007|4|4|4|10|10|10|303|303|303|30|30|30|44|44|44|3|3|12|12|15|15|15|32|32|32|123|123|"
                "123456|123456|123456700|123456700|44|44";
         QTest::newRow("DATEPART dw by DATEFIRST 7 (set-datefirst)") << "select datepart(dw, '1999-1-1')" << "6";
@@ -350,8 +352,8 @@ private Q_SLOTS:
         // learn.microsoft.com/sql/t-sql/functions/datename-transact-sql: names in the session
         // language (sys.syslanguages 简体中文: months 一月..十二月, days 星期一..星期日).
         QTest::newRow("DATENAME month, weekday in Chinese (datename)")
-            << "select datename(month, x), datename(mm, x), datename(weekday, x), datename(dw, x) "
-               "from (select cast('2007-10-30 12:15:32.1234567' as datetime2) as x) t"
+            << "select datename(month, d2), datename(mm, d2), datename(weekday, d2), datename(dw, d2) "
+               "from stamps where id = 5"
             << "十月|十月|星期二|星期二";
         QTest::newRow("DATENAME numbers as text (datename)")
             << "select datename(year, d) + '年', datename(dy, d), datename(hh, dt) from stamps where id = 2"
@@ -371,7 +373,7 @@ private Q_SLOTS:
             "select getdate(), current_timestamp, sysdatetime(), getutcdate(), sysutcdatetime() from stamps"));
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
         const QStringList rows = got.split(QLatin1Char('\n'));
-        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.size(), 5);
         for (const QString& row : rows) QCOMPARE(row, rows.first());
         const QStringList v = rows.first().split(QLatin1Char('|'));
         QCOMPARE(v.size(), 5);
