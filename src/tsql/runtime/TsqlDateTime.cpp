@@ -116,7 +116,7 @@ TsqlDateTime::Read TsqlDateTime::parse(const char* p, qsizetype n, Order order, 
             j = at;
         } else if (firstDigits == 8 || firstDigits == 6) {
             // yyyymmdd or yymmdd, unseparated.
-            const qint64 y = firstDigits == 8 ? first / 10000 : first / 10000;
+            const qint64 y = first / 10000;
             year = firstDigits == 8 ? int(y) : fullYear(y, 2);
             month = int(first / 100 % 100);
             dayOfMonth = int(first % 100);
@@ -313,10 +313,7 @@ QByteArray TsqlDateTime::styled(int code, int style) const {
             len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, hh, mi, ss);
             break;
         case 21: case 25: case 121:
-            if (kindOf(code) == kDateTime2) {
-                const QByteArray c = canonical(code);
-                return c;
-            }
+            if (kindOf(code) == kDateTime2) return canonical(code);  // with its own digits
             len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, hh, mi, ss, ms);
             break;
         case 23: len = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d); break;
