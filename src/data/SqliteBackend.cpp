@@ -18,6 +18,29 @@ static_assert(int(TsqlMessages::kCannotDrop) == ServerError::kCannotDrop);
 
 namespace {
 
+// Passes rows on unchanged and counts those of the last result set, for @@ROWCOUNT.
+class RowCounter : public RowSink {
+public:
+    explicit RowCounter(RowSink& inner) : inner_(inner) {}
+    void beginSet(const QVector<Field>& fields, const QVector<Judged>& judged) override {
+        ++sets_;
+        rows_ = 0;
+        inner_.beginSet(fields, judged);
+    }
+    bool row(RecordSet::Row&& row) override {
+        ++rows_;
+        return inner_.row(std::move(row));
+    }
+    void endSet() override { inner_.endSet(); }
+    int sets() const { return sets_; }
+    qint64 lastSetRows() const { return rows_; }
+
+private:
+    RowSink& inner_;
+    int sets_ = 0;
+    qint64 rows_ = 0;
+};
+
 // How a declared column type reads back: SQL Server type names as the suite's tables use them.
 struct DeclaredType {
     bool known = false;
@@ -232,16 +255,12 @@ DbStatus SqliteBackend::runTsql(const QString& sql, RowSink& sink, bool& hasRows
         if (!t.error.isEmpty()) return DbError{t.error, sql, t.errorNumber};
         // @@ROWCOUNT: the rows a query gave, or the rows a statement changed.
         const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
-        const size_t setsBefore = result.hasRows ? result.moreSets.size() + 1 : 0;
+        RowCounter counted(sink);
         const auto finished = [&] {
-            const size_t sets = result.hasRows ? result.moreSets.size() + 1 : 0;
-            const qint64 rows = sets > setsBefore
-                                    ? (result.moreSets.empty() ? result.rows : result.moreSets.back()).recordCount()
-                                    : sqlite3_total_changes64(db_) - changesBefore;
-            tsql_->finished(t, rows);
+            tsql_->finished(t, counted.sets() > 0 ? counted.lastSetRows() : sqlite3_total_changes64(db_) - changesBefore);
         };
         if (t.statements.size() == 1) {
-            if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, sink, hasRows, &t.resultTypes); !s)
+            if (const DbStatus s = runSqlite(t.statements.front().toUtf8(), sql, counted, hasRows, &t.resultTypes); !s)
                 return s;
             finished();
             continue;
@@ -249,7 +268,7 @@ DbStatus SqliteBackend::runTsql(const QString& sql, RowSink& sink, bool& hasRows
         // Several SQLite statements stand for one T-SQL statement: all of them or none.
         if (const DbStatus s = runPlain("SAVEPOINT tsql_statement"); !s) return s;
         for (const QString& part : t.statements) {
-            if (const DbStatus s = runSqlite(part.toUtf8(), sql, sink, hasRows); !s) {
+            if (const DbStatus s = runSqlite(part.toUtf8(), sql, counted, hasRows); !s) {
                 runPlain("ROLLBACK TO tsql_statement");
                 runPlain("RELEASE tsql_statement");
                 return s;

@@ -4,6 +4,8 @@
 #include "tsql/emit/TsqlCatalog.h"
 #include "tsql/runtime/TsqlCollation.h"
 #include "tsql/runtime/TsqlContract.h"
+#include "tsql/runtime/TsqlConvertFunctions.h"
+#include "tsql/runtime/TsqlDateFunctions.h"
 #include "tsql/parse/TsqlError.h"
 #include "tsql/runtime/TsqlFunctions.h"
 #include "tsql/runtime/TsqlNumberFunctions.h"
@@ -26,6 +28,8 @@ TsqlSession::TsqlSession(sqlite3* db)
     if (rc == SQLITE_OK) rc = TsqlStringFunctions::registerAll(db);
     if (rc == SQLITE_OK) rc = TsqlNumberFunctions::registerAll(db);
     if (rc == SQLITE_OK) rc = TsqlSessionFunctions::registerAll(db, state_.get());
+    if (rc == SQLITE_OK) rc = TsqlDateFunctions::registerAll(db);
+    if (rc == SQLITE_OK) rc = TsqlConvertFunctions::registerAll(db);
     if (rc != SQLITE_OK) {
         setupError_ = QStringLiteral("无法在数据库连接上注册函数：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         return;

@@ -141,6 +141,16 @@ private:
             {Fn::NLikeEscape, "select i from t where n like N'a!%' escape '!'"},
             {Fn::RowCount, "select @@rowcount as x"},
             {Fn::Identity, "select scope_identity() as x, @@identity as y"},
+            // dates
+            {Fn::DateConvert, "select cast(s as datetime) as x from t"},
+            {Fn::DateText, "select cast(getdate() as varchar(30)) as x from t"},
+            {Fn::DateNow, "select getdate() as x from t"},
+            {Fn::DateAdd, "select dateadd(day, i, getdate()) as x from t"},
+            {Fn::DateDiff, "select datediff(day, s, getdate()) as x from t"},
+            {Fn::DatePartOf, "select year(getdate()) as x from t"},
+            {Fn::DateName, "select datename(month, getdate()) as x from t"},
+            // CONVERT styles
+            {Fn::MoneyStyle, "select convert(varchar(20), m, 1) as x from t"},
         };
         return cases;
     }

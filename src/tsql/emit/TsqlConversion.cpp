@@ -2,6 +2,8 @@
 
 #include "platform/GbkText.h"
 #include "tsql/runtime/TsqlContract.h"
+#include "tsql/runtime/TsqlDateTime.h"
+#include "tsql/runtime/TsqlMessages.h"
 #include "tsql/parse/TsqlError.h"
 #include "tsql/emit/TsqlSqlText.h"
 
@@ -73,6 +75,8 @@ QString TsqlConversion::padded(const TsqlEmitted& value) {
 }
 
 QString TsqlConversion::toText(const TsqlEmitted& value) {
+    if (value.type.is(TsqlType::Kind::Date))
+        return TsqlContract::call(Fn::DateText, {value.sql, number(value.type.dateCode()), number(TsqlContract::kNoStyle)});
     if (!value.type.isNumeric()) return padded(value);
     return TsqlContract::call(Fn::Varchar, {value.sql, number(TsqlContract::kNoLimit),
                                             number(int(formatCode(value.type))), number(value.type.scale())});
@@ -83,6 +87,7 @@ QString TsqlConversion::convert(const TsqlEmitted& v, const TsqlType& to, Purpos
     const TsqlType& from = v.type;
     if (from.is(K::Null) || to.is(K::Unknown)) return v.sql;
     if (from.is(K::Bool)) throw TsqlError(QStringLiteral("在应使用值的上下文中指定了条件表达式。"));
+    if (from.is(K::Date) || to.is(K::Date)) return convertDate(v, to, purpose, TsqlContract::kNoStyle);
     if ((from.is(K::Other) || to.is(K::Other)) && !(from.kind() == to.kind())) {
         if (to.is(K::Text) || from.is(K::Unknown) || to.is(K::Other)) return v.sql;
         throw TsqlError(QStringLiteral("不支持的语法：将 %1 转换为 %2").arg(from.name(), to.name()));
@@ -138,4 +143,60 @@ QString TsqlConversion::convert(const TsqlEmitted& v, const TsqlType& to, Purpos
         default:
             return v.sql;
     }
+}
+
+QString TsqlConversion::dateLiteral(const QString& text, const TsqlType& to, bool national, int style) {
+    const int code = to.dateCode();
+    const int kind = TsqlDateTime::kindOf(code);
+    const bool legacy = kind == TsqlDateTime::kDateTime || kind == TsqlDateTime::kSmallDateTime;
+    const TsqlDateTime::Order order =
+        style == TsqlContract::kNoStyle ? TsqlDateTime::Order::YMD : TsqlDateTime::styleOrder(style);
+    const QByteArray bytes = text.toUtf8();
+    TsqlDateTime value, fitted;
+    const TsqlDateTime::Read read = TsqlDateTime::parse(bytes.constData(), bytes.size(), order, legacy ? 3 : 7, &value);
+    if (read == TsqlDateTime::Read::Ok && value.fit(code, &fitted))
+        return QString::fromLatin1(fitted.canonical(code));
+    if (read != TsqlDateTime::Read::Bad && legacy)
+        throw TsqlError(TsqlMessages::dateOutOfRange(national ? QStringLiteral("nvarchar") : QStringLiteral("varchar"),
+                                                     to.name()));
+    throw TsqlError(TsqlMessages::dateConversionFailed());
+}
+
+QString TsqlConversion::convertDate(const TsqlEmitted& v, const TsqlType& to, Purpose purpose, int style) {
+    using K = TsqlType::Kind;
+    const TsqlType& from = v.type;
+    if (from.is(K::Null) || to.is(K::Unknown)) return v.sql;
+    const QString styleArg = number(style);
+    if (to.is(K::Date)) {
+        const QString code = number(to.dateCode());
+        if (from.is(K::Date)) {
+            if (from.sameType(to)) return v.sql;
+            return TsqlContract::call(Fn::DateConvert, {v.sql, code, number(from.dateCode()), styleArg});
+        }
+        if (from.is(K::Text) || from.is(K::Unknown)) {
+            if (v.stringLiteral) return TsqlSqlText::text(dateLiteral(v.literal, to, from.national(), style));
+            const int source = from.national() ? TsqlContract::kFromNvarchar : TsqlContract::kFromVarchar;
+            return TsqlContract::call(Fn::DateConvert, {v.sql, code, number(source), styleArg});
+        }
+        const bool legacy = to.dateKind() == TsqlType::DateKind::DateTime ||
+                            to.dateKind() == TsqlType::DateKind::SmallDateTime;
+        if (from.isNumeric() && legacy) {
+            // A number is days from 1900-01-01; exact decimals go as the doubles they are.
+            const QString n = from.is(K::Money) || from.is(K::Decimal) ? QStringLiteral("CAST(%1 AS REAL)").arg(v.sql) : v.sql;
+            return TsqlContract::call(Fn::DateConvert, {n, code, number(TsqlContract::kFromVarchar), styleArg});
+        }
+        if (from.isNumeric())
+            throw TsqlError(purpose == Purpose::Cast ? TsqlMessages::explicitConversion(from.name(), to.name())
+                                                     : TsqlMessages::operandClash(from.name(), to.name()));
+        throw TsqlError(QStringLiteral("不支持的语法：将 %1 转换为 %2").arg(from.name(), to.name()));
+    }
+    if (to.is(K::Text)) {
+        const QString text = TsqlContract::call(Fn::DateText, {v.sql, number(from.dateCode()), styleArg});
+        if (to.length() < 0 || purpose == Purpose::Implicit) return text;
+        // CONVERT(varchar(10), d, 120) keeps the date: the text is cut to the length, as the server cuts it.
+        if (purpose == Purpose::Cast) return QStringLiteral("substr(%1, 1, %2)").arg(text).arg(to.length());
+        return TsqlContract::call(Fn::Fit, {text, number(to.length()),
+                                            number(to.national() ? TsqlContract::kNvarchar : TsqlContract::kVarchar)});
+    }
+    throw TsqlError(QStringLiteral("不支持的语法：将 %1 转换为 %2").arg(from.name(), to.name()));
 }

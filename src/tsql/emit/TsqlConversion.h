@@ -15,6 +15,13 @@ public:
     };
 
     static QString convert(const TsqlEmitted& value, const TsqlType& to, Purpose purpose);
+    // A conversion to or from a date type, in a CONVERT style (TsqlContract::kNoStyle for
+    // none): text read as the server reads dates (a literal here, failing as the server
+    // does), dates written in the type's default form or the style.
+    static QString convertDate(const TsqlEmitted& value, const TsqlType& to, Purpose purpose, int style);
+    // A date literal in the type's own form; throws the server's error for a text that is
+    // no date (241) or a day outside the type's range (242).
+    static QString dateLiteral(const QString& text, const TsqlType& to, bool national, int style);
     // A value where text is expected (string functions, LIKE): numbers as the server writes them.
     static QString toText(const TsqlEmitted& value);
     // A text as the server holds it: a char(n) or nchar(n) value padded with blanks to n

@@ -41,9 +41,34 @@ void dropTrailingBlanks(TsqlEmitted& e) {
     e.sql = TsqlSqlText::text(t);
 }
 
+// Values meeting a date type are compared as the highest date type among them (datetime2
+// over datetime over smalldatetime over date, the most digits of datetime2): each converted
+// to it, a text literal before anything runs. Their own forms then order as their values.
+bool alignDates(const std::vector<TsqlEmitted*>& values) {
+    bool any = false;
+    TsqlType target;
+    for (const TsqlEmitted* v : values) {
+        const TsqlType& t = v->type;
+        if (!t.is(K::Date)) continue;
+        if (!any || int(t.dateKind()) > int(target.dateKind()) ||
+            (t.dateKind() == target.dateKind() && t.scale() > target.scale()))
+            target = t;
+        any = true;
+    }
+    if (!any) return false;
+    for (TsqlEmitted* v : values) {
+        if (v->type.is(K::Null) || v->type.sameType(target)) continue;
+        v->sql = TsqlConversion::convert(*v, target, Purpose::Implicit);
+        v->type = target;
+        v->stringLiteral = v->numberLiteral = v->column = false;
+    }
+    return true;
+}
+
 // Gives values that meet in a comparison (=, IN, BETWEEN, simple CASE) the type the server
 // compares them in: the highest numeric type when there is one, with texts converted to it.
 void align(const std::vector<TsqlEmitted*>& values) {
+    if (alignDates(values)) return;
     TsqlType target;
     bool numeric = false;
     for (const TsqlEmitted* v : values) {
@@ -500,7 +525,7 @@ TsqlEmitted TsqlExprEmitter::literal(const TsqlExpr& e) {
 
 TsqlEmitted TsqlExprEmitter::negate(const TsqlExpr& e, const Context& c) {
     TsqlEmitted v = value(e.args[0], c);
-    if (v.type.is(K::Text) || v.type.is(K::Other))
+    if (v.type.is(K::Text) || v.type.is(K::Other) || v.type.is(K::Date))
         throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。")
                             .arg(v.type.name(), e.op == QLatin1String("-") ? QStringLiteral("minus")
                                                                             : QStringLiteral("plus")));
@@ -613,9 +638,9 @@ TsqlEmitted TsqlExprEmitter::arithStep(TsqlEmitted a, TsqlEmitted b, const QStri
     if (*open) a.sql = QLatin1Char('(') + a.sql + QLatin1Char(')');
     *open = 0;
     TsqlEmitted r;
-    if (a.type.is(K::Other) || b.type.is(K::Other))
+    if (a.type.is(K::Other) || b.type.is(K::Other) || a.type.is(K::Date) || b.type.is(K::Date))
         throw TsqlError(QStringLiteral("不支持的语法：%1 类型的 %2 运算")
-                            .arg(a.type.is(K::Other) ? a.type.name() : b.type.name(), op));
+                            .arg(a.type.is(K::Other) || a.type.is(K::Date) ? a.type.name() : b.type.name(), op));
     if (a.type.is(K::Null) || b.type.is(K::Null)) {
         const TsqlType& other = a.type.is(K::Null) ? b.type : a.type;
         r.type = other.is(K::Null) ? TsqlType::integer() : other;
@@ -893,7 +918,7 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
 TsqlEmitted TsqlExprEmitter::function(const TsqlExpr& e, const Context& c) {
     TsqlEmitted r;
     if (stringCall(e, c, &r) || numberCall(e, c, &r) || dateCall(e, c, &r) || nullCall(e, c, &r) ||
-        sessionCall(e, c, &r))
+        sessionCall(e, c, &r) || convertCall(e, c, &r))
         return r;
     throw TsqlError(QStringLiteral("不支持的函数：") + e.text);
 }
@@ -938,7 +963,7 @@ TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
     // SUM and AVG: whole numbers stay whole; money and decimals are summed as exact counts
     // of their smallest unit, never as binary fractions.
     const bool sum = n == QLatin1String("SUM");
-    if (v.type.is(K::Text) || v.type.is(K::Other) || v.type.is(K::Null))
+    if (v.type.is(K::Text) || v.type.is(K::Other) || v.type.is(K::Date) || v.type.is(K::Null))
         throw TsqlError(QStringLiteral("操作数数据类型 %1 对于 %2 运算符无效。")
                             .arg(v.type.is(K::Null) ? QStringLiteral("void type") : v.type.name(), n.toLower()));
     switch (v.type.kind()) {

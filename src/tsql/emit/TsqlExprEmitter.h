@@ -67,7 +67,7 @@ private:
     static TsqlType commonType(std::vector<TsqlEmitted>& results);
     TsqlEmitted function(const TsqlExpr& e, const Context& c);
     // The scalar functions by family, one file each (TsqlStringCalls.cpp, TsqlNumberCalls.cpp,
-    // TsqlDateCalls.cpp, TsqlNullCalls.cpp): true when the family knows the name, with the
+    // TsqlDateCalls.cpp, TsqlNullCalls.cpp, TsqlConvertCalls.cpp): true when the family knows the name, with the
     // call written into *r; false leaves the name to the next family.
     bool stringCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
     bool numberCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
@@ -75,6 +75,8 @@ private:
     bool nullCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
     // @@ROWCOUNT, @@IDENTITY, SCOPE_IDENTITY() (TsqlSessionCalls.cpp).
     bool sessionCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
+    // CONVERT(type, value [, style]) (TsqlConvertCalls.cpp): CAST without a style.
+    bool convertCall(const TsqlExpr& e, const Context& c, TsqlEmitted* r);
     TsqlEmitted aggregate(const TsqlExpr& e, const Context& c);
 
     TsqlQueryEmitter& queries_;

@@ -705,11 +705,16 @@ TsqlType TsqlParser::type(bool forCast, QString* spelling) {
         if (b != -2) fail(tokens_[at_ - 1]);
         type = TsqlType::floating();
         *spelling = base;
-    } else if (!forCast && (base == QLatin1String("datetime") || base == QLatin1String("smalldatetime") ||
-                            base == QLatin1String("date"))) {
+    } else if (base == QLatin1String("datetime") || base == QLatin1String("smalldatetime") ||
+               base == QLatin1String("date")) {
         noArgs();
-        type = TsqlType::other(base);
+        type = TsqlType::fromDeclared(base);
         *spelling = base;
+    } else if (base == QLatin1String("datetime2")) {
+        if (b != -2 || a == -1 || a > 7) fail(tokens_[at_ - 1]);
+        const int scale = a == -2 ? 7 : a;
+        type = TsqlType::date(TsqlType::DateKind::DateTime2, scale);
+        *spelling = QStringLiteral("datetime2(%1)").arg(scale);
     } else {
         unsupported(QStringLiteral("数据类型 ") + t.text);
     }
@@ -936,14 +941,22 @@ TsqlExpr TsqlParser::primary() {
         return e;
     }
     if (t.isWord("CONVERT")) {
-        TsqlExpr e = node(TsqlExpr::Kind::Cast, next().pos);
+        // A function of its own family: the value, then the style when one is given.
+        TsqlExpr e = node(TsqlExpr::Kind::Function, next().pos);
+        e.text = QStringLiteral("CONVERT");
         expectSymbol("(");
         QString spelling;
         e.castType = type(true, &spelling);
         expectSymbol(",");
         e.args.push_back(expr());
-        if (isSymbol(",")) unsupported(QStringLiteral("CONVERT 的样式参数"));
+        if (acceptSymbol(",")) e.args.push_back(expr());
         expectSymbol(")");
+        return e;
+    }
+    if (t.isWord("CURRENT_TIMESTAMP")) {
+        // Written without brackets; the date family takes it as GETDATE().
+        TsqlExpr e = node(TsqlExpr::Kind::Function, next().pos);
+        e.text = QStringLiteral("CURRENT_TIMESTAMP");
         return e;
     }
     if (isSymbol("(", 1) && (!isReserved(t.text) || isFunctionKeyword(t.text))) {

@@ -31,11 +31,19 @@ TsqlType TsqlType::other(const QString& name) {
     return t;
 }
 
+TsqlType TsqlType::date(DateKind kind, int scale) {
+    TsqlType t(Kind::Date);
+    t.dateKind_ = kind;
+    // datetime keeps milliseconds (shown with three digits), the others as they say.
+    t.scale_ = kind == DateKind::DateTime2 ? qBound(0, scale, 7) : kind == DateKind::DateTime ? 3 : 0;
+    return t;
+}
+
 TsqlType TsqlType::fromDeclared(const QString& declared) {
     const QString d = declared.trimmed().toLower();
     if (d.isEmpty()) return unknown();
     static const QRegularExpression re(
-        QStringLiteral("^([a-z_ ]+?)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"));
+        QStringLiteral("^([a-z_][a-z0-9_ ]*?)\\s*(?:\\(\\s*(\\d+|max)\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"));
     const QRegularExpressionMatch m = re.match(d);
     if (!m.hasMatch()) return unknown();
     const QString base = m.captured(1);
@@ -69,6 +77,10 @@ TsqlType TsqlType::fromDeclared(const QString& declared) {
                         : a,
                     base.startsWith(QLatin1Char('n')),
                     base == QLatin1String("char") || base == QLatin1String("nchar") || base == QLatin1String("character"));
+    if (base == QLatin1String("date")) return date(DateKind::Date);
+    if (base == QLatin1String("smalldatetime")) return date(DateKind::SmallDateTime);
+    if (base == QLatin1String("datetime")) return date(DateKind::DateTime);
+    if (base == QLatin1String("datetime2")) return date(DateKind::DateTime2, a < 0 ? 7 : a);
     if (base.contains(QLatin1String("date")) || base.contains(QLatin1String("time")) ||
         base.contains(QLatin1String("binary")) || base == QLatin1String("image") || base == QLatin1String("blob") ||
         base == QLatin1String("uniqueidentifier"))
@@ -84,6 +96,7 @@ QString TsqlType::name() const {
         case Kind::Decimal: return QStringLiteral("numeric");
         case Kind::Float: return QStringLiteral("float");
         case Kind::Other: return otherName_;
+        case Kind::Date: return dateName();
         case Kind::Bool: return QStringLiteral("bit");
         case Kind::Null: return QStringLiteral("NULL");
         case Kind::Unknown: break;
@@ -105,10 +118,22 @@ QString TsqlType::columnType() const {
         case Kind::Float: return QStringLiteral("float");
         case Kind::Null: return QStringLiteral("int");  // the server types a bare NULL column as int
         case Kind::Other: return otherName_;
+        case Kind::Date:
+            return dateKind_ == DateKind::DateTime2 ? QStringLiteral("datetime2(%1)").arg(scale_) : dateName();
         case Kind::Bool:
         case Kind::Unknown: break;
     }
     return QString();
+}
+
+QString TsqlType::dateName() const {
+    switch (dateKind_) {
+        case DateKind::Date: return QStringLiteral("date");
+        case DateKind::SmallDateTime: return QStringLiteral("smalldatetime");
+        case DateKind::DateTime: return QStringLiteral("datetime");
+        case DateKind::DateTime2: break;
+    }
+    return QStringLiteral("datetime2");
 }
 
 int TsqlType::precedence() const {

@@ -17,8 +17,11 @@ public:
         Money,    // money, smallmoney: four decimals
         Decimal,  // decimal(p,s), numeric(p,s)
         Float,    // float, real
-        Other,    // dates, binary and the like: stored and compared, never computed with
+        Other,    // time, binary and the like: stored and compared, never computed with
+        Date,     // date, smalldatetime, datetime, datetime2(n): see DateKind
     };
+    // The date and time types, in the server's order of precedence (the later wins).
+    enum class DateKind { Date = 1, SmallDateTime = 2, DateTime = 3, DateTime2 = 4 };
 
     TsqlType() = default;
     static TsqlType unknown() { return TsqlType(); }
@@ -31,6 +34,8 @@ public:
     static TsqlType decimal(int precision, int scale);
     static TsqlType floating() { return TsqlType(Kind::Float); }
     static TsqlType other(const QString& name);
+    // A date and time type; scale: datetime2's digits of fractional seconds (0 to 7).
+    static TsqlType date(DateKind kind, int scale = 7);
     // A column's declared type as any tool wrote it: "varchar(10)", "money", "INTEGER", "".
     static TsqlType fromDeclared(const QString& declared);
 
@@ -45,6 +50,12 @@ public:
         return kind_ == Kind::Int || kind_ == Kind::Money || kind_ == Kind::Decimal || kind_ == Kind::Float;
     }
     bool is(Kind k) const { return kind_ == k; }
+    DateKind dateKind() const { return dateKind_; }
+    // A date type as one integer (kind * 16 + scale), the code the runtime's date functions take.
+    int dateCode() const { return kind_ == Kind::Date ? int(dateKind_) * 16 + scale_ : 0; }
+    bool sameType(const TsqlType& o) const {
+        return kind_ == o.kind_ && (kind_ != Kind::Date || dateCode() == o.dateCode());
+    }
 
     // The server's name of the type, for messages ("varchar", "int", "money", "numeric").
     QString name() const;
@@ -63,6 +74,7 @@ public:
     bool isBit() const { return kind_ == Kind::Int && !big_ && precision_ == 1; }
 
 private:
+    QString dateName() const;
     explicit TsqlType(Kind kind) : kind_(kind) {}
     QString intName() const;
 
@@ -74,4 +86,5 @@ private:
     int precision_ = 0;
     int scale_ = 0;
     QString otherName_;
+    DateKind dateKind_ = DateKind::DateTime;
 };

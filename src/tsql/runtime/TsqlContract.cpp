@@ -47,6 +47,14 @@ Entry entry(Fn fn) {
         case Fn::NLikeEscape: return {"tsql_nlike", 3};
         case Fn::RowCount: return {"tsql_rowcount", 0};
         case Fn::Identity: return {"tsql_identity", 1};
+        case Fn::DateConvert: return {"tsql_dtconv", 4};
+        case Fn::DateText: return {"tsql_dttext", 3};
+        case Fn::DateNow: return {"tsql_now", 2};
+        case Fn::DateAdd: return {"tsql_dateadd", 4};
+        case Fn::DateDiff: return {"tsql_datediff", 3};
+        case Fn::DatePartOf: return {"tsql_datepart", 2};
+        case Fn::DateName: return {"tsql_datename", 2};
+        case Fn::MoneyStyle: return {"tsql_mstyle", 3};
     }
     Q_UNREACHABLE();
 }

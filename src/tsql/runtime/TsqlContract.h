@@ -50,6 +50,16 @@ enum class Fn {
     NLikeEscape,    // tsql_nlike(pattern, value, escape)
     RowCount,       // tsql_rowcount(): @@ROWCOUNT
     Identity,       // tsql_identity(kSessionIdentity or kScopeIdentity): @@IDENTITY, SCOPE_IDENTITY()
+    // The date and time family (TsqlDateFunctions); codes of types are TsqlType::dateCode().
+    DateConvert,    // tsql_dtconv(x, to type code, from type code or kFromVarchar/kFromNvarchar, style or kNoStyle)
+    DateText,       // tsql_dttext(x, from type code, style or kNoStyle)
+    DateNow,        // tsql_now(type code, 1 for UTC): the statement's one moment
+    DateAdd,        // tsql_dateadd(DatePart, n, x, type code)
+    DateDiff,       // tsql_datediff(DatePart, a, b)
+    DatePartOf,     // tsql_datepart(DatePart, x)
+    DateName,       // tsql_datename(DatePart, x)
+    // CONVERT's styles (TsqlConvertFunctions).
+    MoneyStyle,     // tsql_mstyle(x, style 0, 1 or 2, length or kNoLimit): money as text in a CONVERT style
 };
 
 inline constexpr Fn kFunctions[] = {
@@ -62,6 +72,11 @@ inline constexpr Fn kFunctions[] = {
     Fn::Round,      Fn::Str,
     // Core semantics (types, LIKE, batches):
     Fn::NLike,      Fn::NLikeEscape,    Fn::RowCount,      Fn::Identity,
+    // dates
+    Fn::DateConvert, Fn::DateText,  Fn::DateNow,       Fn::DateAdd,       Fn::DateDiff,    Fn::DatePartOf,
+    Fn::DateName,
+    // CONVERT styles
+    Fn::MoneyStyle,
 };
 
 // The name the function is registered under.
@@ -176,5 +191,15 @@ constexpr qint64 packRound(RoundKind kind, int precision, int scale) {
 constexpr RoundKind roundKind(qint64 code) { return RoundKind(code & 255); }
 constexpr int roundPrecision(qint64 code) { return int((code >> 8) & 255); }
 constexpr int roundScale(qint64 code) { return int((code >> 16) & 255); }
+// The date and time family: the parts DATEADD, DATEDIFF, DATEPART and DATENAME name.
+enum class DatePart {
+    Year = 0, Quarter, Month, DayOfYear, Day, Week, Weekday, Hour, Minute, Second, Millisecond, Microsecond,
+    Nanosecond, IsoWeek
+};
+// tsql_dtconv's source when it is no date type: a text of either kind (numbers read as days).
+constexpr int kFromVarchar = 0;
+constexpr int kFromNvarchar = 1;
+// tsql_dtconv's and tsql_dttext's style when none was given.
+constexpr int kNoStyle = -1;
 
 }  // namespace TsqlContract

@@ -53,4 +53,39 @@ QString invalidArgumentType(const QString& type, int argument, const QString& fu
     return QStringLiteral("参数数据类型 %1 对于 %2 函数的参数 %3 无效。").arg(type, function).arg(argument);
 }
 
+QString dateConversionFailed() { return QStringLiteral("从字符串转换日期和/或时间时，转换失败。"); }
+
+QString dateOutOfRange(const QString& fromType, const QString& toType) {
+    return QStringLiteral("从 %1 数据类型到 %2 数据类型的转换产生一个超出范围的值。").arg(fromType, toType);
+}
+
+QString dateAddOverflow(const QString& typeName) { return QStringLiteral("将值添加到 '%1' 列导致溢出。").arg(typeName); }
+
+QString dateDiffOverflow() {
+    return QStringLiteral("datediff 函数导致溢出。分隔两个日期/时间实例的日期部分的数目太大。请尝试使用具有较低精度的日期部分的 datediff。");
+}
+
+QString unknownDatePart(const QString& part, const QString& function) {
+    return QStringLiteral("'%1' 不是可以识别的 %2 选项。").arg(part, function);
+}
+
+QString datePartNotSupported(const QString& part, const QString& function, const QString& typeName) {
+    return QStringLiteral("数据类型 %3 的日期函数 %2 不支持日期部分 %1。").arg(part, function, typeName);
+}
+
+QString operandClash(const QString& a, const QString& b) {
+    return QStringLiteral("操作数类型冲突: %1 与 %2 不兼容").arg(a, b);
+}
+
+QString explicitConversion(const QString& fromType, const QString& toType) {
+    return QStringLiteral("不允许从数据类型 %1 到 %2 的显式转换。").arg(fromType, toType);
+}
+
+QString invalidStyle(int style, const QString& type, bool toText) {
+    return (toText ? QStringLiteral("%1 不是将 %2 转换为字符串时的有效样式号。")
+                   : QStringLiteral("%1 不是将字符串转换为 %2 时的有效样式号。"))
+        .arg(style)
+        .arg(type);
+}
+
 }  // namespace TsqlMessages

@@ -44,5 +44,25 @@ QString nullifFirstNull();
 QString invalidLength(const QString& function);
 // 8116: an argument of a type the function does not take ("int", 1, "substring").
 QString invalidArgumentType(const QString& type, int argument, const QString& function);
+// The date and time types and functions.
+// 241: a text that is no date of a known format.
+QString dateConversionFailed();
+// 242: a day that does not exist, or outside the target's range ("varchar" to "datetime").
+QString dateOutOfRange(const QString& fromType, const QString& toType);
+// 517: DATEADD past the type's range.
+QString dateAddOverflow(const QString& typeName);
+// 535: DATEDIFF past int.
+QString dateDiffOverflow();
+// 155: a datepart the function does not know ("dateadd", "datepart", ...).
+QString unknownDatePart(const QString& part, const QString& function);
+// 9810: a datepart the value's type does not have.
+QString datePartNotSupported(const QString& part, const QString& function, const QString& typeName);
+// 206: two types that do not meet.
+QString operandClash(const QString& a, const QString& b);
+// 529: a CAST or CONVERT the server does not allow.
+QString explicitConversion(const QString& fromType, const QString& toType);
+// 281: a CONVERT style the server does not know for that conversion: of `type` to text
+// (toText), or of text to `type`.
+QString invalidStyle(int style, const QString& type, bool toText);
 
 }  // namespace TsqlMessages

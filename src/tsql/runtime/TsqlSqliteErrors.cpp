@@ -91,6 +91,8 @@ QString replacedFile() {
 QString serverMessage(sqlite3* db, int code, const QString& message, const QString& sql) {
     // The runtime functions speak the server's language already; SQLite's own texts are English.
     if (!message.isEmpty() && message.front().unicode() > 0x7F) return message;
+    // The one runtime message that begins with a function's name.
+    if (message == TsqlMessages::dateDiffOverflow()) return message;
 
     if (const QString t = afterPrefix(message, QLatin1String("no such table:")); !t.isEmpty())
         return TsqlMessages::invalidObject(withoutSchema(t));
