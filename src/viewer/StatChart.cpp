@@ -136,15 +136,15 @@ QVector<StatChart::Tick> StatChart::ticksFor(double low, double high) {
     return ticks;
 }
 
-QStringList StatChart::axisCategories() const {
-    QStringList unique;
+QStringList StatChart::unique(const QStringList& texts) {
+    QStringList out;
     QHash<QString, int> seen;
-    for (const QString& c : categories_) {
-        const int repeats = seen.value(c, 0);
-        seen.insert(c, repeats + 1);
-        unique.append(c + QString(repeats, QChar(0x200B)));
+    for (const QString& t : texts) {
+        const int repeats = seen.value(t, 0);
+        seen.insert(t, repeats + 1);
+        out.append(t + QString(repeats, QChar(0x200B)));
     }
-    return unique;
+    return out;
 }
 
 QSize StatChart::preferredSize() const {

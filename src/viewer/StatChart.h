@@ -47,11 +47,13 @@ public:
     const QStringList& categories() const { return categories_; }
     // The same made unique for an axis that refuses a category twice (two departments of one
     // name): a repeat gets invisible zero-width spaces, so it reads the same.
-    QStringList axisCategories() const;
+    QStringList axisCategories() const { return unique(categories_); }
     // The page row each category comes from.
     const QVector<int>& rows() const { return rows_; }
     // Total pay as the table shows it: exact, grouped thousands, the column's decimals.
     const QStringList& amountTexts() const { return amountTexts_; }
+    // The same made unique for an axis of labels (two months of the same pay).
+    QStringList axisAmountTexts() const { return unique(amountTexts_); }
     // Total pay for drawing only; labels come from amountTexts().
     const QVector<double>& amounts() const { return amounts_; }
     const QVector<double>& counts() const { return counts_; }
@@ -75,6 +77,7 @@ public:
 
 private:
     static QVector<Tick> ticksFor(double low, double high);
+    static QStringList unique(const QStringList& texts);
 
     Kind kind_ = Kind::Months;
     QString title_;

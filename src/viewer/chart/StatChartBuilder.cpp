@@ -59,7 +59,7 @@ QCategoryAxis* amountLabelAxis(const StatChart& data) {
     styleAxis(axis, StatChartBuilder::kAmountLabelAxis, QString());
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     axis->setStartValue(-0.5);
-    const QStringList texts = inDrawingOrder(data, data.amountTexts());
+    const QStringList texts = inDrawingOrder(data, data.axisAmountTexts());
     for (int i = 0; i < data.count(); ++i) axis->append(texts[i], i + 0.5);
     axis->setRange(-0.5, data.count() - 0.5);
     axis->setGridLineVisible(false);

@@ -168,15 +168,15 @@ void ReportViewerWindow::updateChart() {
     // Built only while it is shown: a set of many pages is paged through in the table.
     if (!isChartShown()) return;
     QString error;
-    const std::optional<StatChart> data = StatChart::fromPage(reader().pages()[current_ - 1], &error);
+    const std::optional<StatChart> page = StatChart::fromPage(reader().pages()[current_ - 1], &error);
     QChart* old = chartView_->chart();
-    QChart* next = data ? StatChartBuilder::build(*data) : new QChart;
-    if (data) {
+    QChart* next = page ? StatChartBuilder::build(*page) : new QChart;
+    if (page) {
         next->setObjectName(QStringLiteral("statistics"));
         // Across the window where it has room; down as far as the list needs.
-        chartView_->setMinimumSize(data->kind() == StatChart::Kind::Months
-                                       ? QSize(data->preferredSize().width(), 420)
-                                       : QSize(640, data->preferredSize().height()));
+        chartView_->setMinimumSize(page->kind() == StatChart::Kind::Months
+                                       ? QSize(page->preferredSize().width(), 420)
+                                       : QSize(640, page->preferredSize().height()));
     } else {
         next->setTitle(error.toHtmlEscaped());
     }
