@@ -155,6 +155,8 @@ private Q_SLOTS:
         QCOMPARE(scale->titleText(), QStringLiteral("工资总额"));
         // Every amount lies on the scale.
         for (double v : values) QVERIFY(scale->min() <= v && v <= scale->max());
+        QCOMPARE(scale->min(), data->amountMin());
+        QCOMPARE(scale->max(), data->amountMax());
         QVERIFY(!scale->categoriesLabels().isEmpty());
         QList<double> drawn;
         if (months) {
@@ -176,7 +178,10 @@ private Q_SLOTS:
             QList<double> ys;
             for (const QPointF& p : line->points()) ys << p.y();
             QCOMPARE(ys, counts);
-            QVERIFY(heads->max() >= *std::max_element(counts.begin(), counts.end()));
+            // Round ranges with room above the highest point for its label.
+            QCOMPARE(heads->min(), 0.0);
+            QCOMPARE(heads->max(), data->countMax());
+            QVERIFY(heads->max() > *std::max_element(counts.begin(), counts.end()));
         } else {
             auto* bars = series<QHorizontalBarSeries>(chart, StatChartBuilder::kAmountSeries);
             QVERIFY(bars && bars->count() == 1);

@@ -117,6 +117,10 @@ void buildMonths(QChart* chart, const StatChart& data) {
     bars->attachAxis(amounts);
     counts->attachAxis(months);
     counts->attachAxis(heads);
+    // Attaching fits an axis to its series; the round ranges are set again after it.
+    heads->setRange(0, data.countMax());
+    amounts->setRange(data.amountMin(), data.amountMax());
+    labels->setRange(-0.5, data.count() - 0.5);
     chart->legend()->setAlignment(Qt::AlignBottom);
 }
 
@@ -140,6 +144,9 @@ void buildGroups(QChart* chart, const StatChart& data) {
     bars->attachAxis(names);
     bars->attachAxis(labels);
     bars->attachAxis(amounts);
+    // Attaching fits an axis to its series; the round ranges are set again after it.
+    amounts->setRange(data.amountMin(), data.amountMax());
+    labels->setRange(-0.5, data.count() - 0.5);
     chart->legend()->hide();
 }
 
