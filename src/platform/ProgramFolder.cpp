@@ -26,7 +26,10 @@ QString userDataDir() {
 }
 
 QString filesFor(const QString& programDir) {
-    const QString dir = choose(programDir, isWritable(programDir), userDataDir());
+    // A folder that is not there (a name being worked out) has nothing to choose between.
+    const QString trimmed = programDir.trimmed();
+    if (!QFileInfo(trimmed).isDir()) return programDir;
+    const QString dir = choose(programDir, isWritable(trimmed), userDataDir());
     if (dir != programDir) QDir().mkpath(dir);
     return dir;
 }

@@ -12,7 +12,8 @@
 namespace ProgramFolder {
 
 // The folder of the files for programs in programDir (made when it is the user's folder and
-// missing). Every program's file paths are built on it.
+// missing). Every program's file paths are built on it. A programDir that is not an existing
+// folder comes back as it is.
 QString filesFor(const QString& programDir);
 
 // The choice itself: programDir when writable, else userDir.

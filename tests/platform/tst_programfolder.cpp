@@ -76,6 +76,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(!ProgramFolder::isWritable(dir.filePath(QStringLiteral("missing"))));
         QCOMPARE(ProgramFolder::filesFor(dir.path()), dir.path());
+        QCOMPARE(ProgramFolder::filesFor(QStringLiteral(" /nonexistent/pay/ ")), QStringLiteral(" /nonexistent/pay/ "));
 #ifdef Q_OS_LINUX
         // The package manager's folders, even for root.
         QVERIFY(!ProgramFolder::isWritable(QStringLiteral("/usr/lib")));
