@@ -1,21 +1,22 @@
 #include "cli/BatchTool.h"
 #include "platform/ProgramStart.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 int main(int argc, char** argv) {
-    // Only "export" draws (a PDF needs fonts, which need a GUI application); it needs no
-    // display, so it runs on the offscreen platform unless told otherwise.
+    // Only "export" draws (a PDF needs fonts, a chart Qt Charts' graphics widgets, so a widget
+    // application); it needs no display, so it runs on the offscreen platform unless told
+    // otherwise.
     std::unique_ptr<QCoreApplication> app;
     if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         ProgramStart::ensureRuntimeDir();
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

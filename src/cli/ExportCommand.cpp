@@ -6,18 +6,52 @@
 #include "viewer/ReportSetReader.h"
 #include "viewer/TextExport.h"
 #include "viewer/XlsxExport.h"
+#include "viewer/StatChart.h"
+#include "viewer/chart/StatChartExport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 
 QString exportUsage() {
     return QStringLiteral(
-        "paysum-cli export --dir DIR --set ID (--pdf FILE | --csv FILE | --xlsx FILE | --text)\n"
-        "  把一套写完的报表按报表浏览器显示的样子输出：PDF、CSV（UTF-8）、Excel，或文本到标准输出");
+        "paysum-cli export --dir DIR --set ID (--pdf FILE | --csv FILE | --xlsx FILE | --text |\n"
+        "                  --chart FILE.png|FILE.svg [--page N])\n"
+        "  把一套写完的报表按报表浏览器显示的样子输出：PDF、CSV（UTF-8）、Excel，或文本到标准输出；\n"
+        "  工资总额统计表的第 N 页（默认第 1 页）也可以画成图表，存为 PNG 或 SVG");
 }
 
+namespace {
+
+// The chart of one page of a statistics set, as the viewer's "图表" shows it.
+int exportChart(const ReportSetReader& reader, const QString& path, const QString& pageText, QTextStream& err,
+                FileWriter& files) {
+    const QVector<ViewerPage>& pages = reader.pages();
+    if (pages.isEmpty() || !StatChart::isStatisticsPage(pages.first())) {
+        err << QStringLiteral("报表 %1 不是工资总额统计表，不能画图表").arg(reader.setId()) << '\n';
+        return 1;
+    }
+    bool number = true;
+    const int page = pageText.isEmpty() ? 1 : pageText.trimmed().toInt(&number);
+    if (!number || page < 1 || page > pages.size()) {
+        err << QStringLiteral("报表 %1 共 %2 页，没有第 %3 页").arg(reader.setId()).arg(pages.size()).arg(pageText) << '\n';
+        return 1;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        err << QStringLiteral("画图表需要图形程序环境（QApplication）") << '\n';
+        return 1;
+    }
+    QString error;
+    const std::optional<StatChart> chart = StatChart::fromPage(pages[page - 1], &error);
+    if (chart && StatChartExport::writeImage(*chart, path, &error, files)) return 0;
+    err << error << '\n';
+    return 1;
+}
+
+}  // namespace
+
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err, FileWriter& files) {
-    QString dir, setId, pdf, csv, xlsx;
+    QString dir, setId, pdf, csv, xlsx, chart, page;
     bool text = false;
     int outputs = 0;
     for (int i = 0; i < args.size(); ++i) {
@@ -27,10 +61,12 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                           : a == QLatin1String("--pdf") ? &pdf
                           : a == QLatin1String("--csv") ? &csv
                           : a == QLatin1String("--xlsx") ? &xlsx
+                          : a == QLatin1String("--chart") ? &chart
+                          : a == QLatin1String("--page") ? &page
                                                         : nullptr;
         if (target && i + 1 < args.size()) {
             *target = args[++i];
-            if (target == &pdf || target == &csv || target == &xlsx) ++outputs;
+            if (target == &pdf || target == &csv || target == &xlsx || target == &chart) ++outputs;
         } else if (a == QLatin1String("--text")) {
             text = true;
             ++outputs;
@@ -40,7 +76,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
     }
-    const QString outputChoices = QStringLiteral("(--pdf FILE | --csv FILE | --xlsx FILE | --text)");
+    const QString outputChoices = QStringLiteral("(--pdf FILE | --csv FILE | --xlsx FILE | --text | --chart FILE)");
     if (!CommandOptions::requireAll({{QStringLiteral("--dir"), !dir.isEmpty()},
                                      {QStringLiteral("--set"), !setId.isEmpty()},
                                      {outputChoices, outputs > 0}},
@@ -48,6 +84,10 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 1;
     if (outputs > 1) {
         CommandOptions::refuse(err, QStringLiteral("只能选一种输出：") + outputChoices, exportUsage());
+        return 1;
+    }
+    if (!page.isEmpty() && chart.isEmpty()) {
+        CommandOptions::refuse(err, QStringLiteral("--page 只用于 --chart"), exportUsage());
         return 1;
     }
 
@@ -72,6 +112,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             break;
     }
 
+    if (!chart.isEmpty()) return exportChart(reader, chart, page, err, files);
     QString error;
     if (text) {
         out << TextExport::render(reader.pages());

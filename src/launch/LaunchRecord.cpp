@@ -1,6 +1,7 @@
 #include "launch/LaunchRecord.h"
 
 #include "platform/GbkText.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ bool isDevHost(const QString& executablePath) {
 QString chooseLaunchText(const QString& commandLine, bool devHost, const QString& devRecord,
                          const QString& programDir) {
     QString record = devHost ? devRecord : commandLine;
-    const QString commandFile = QDir(programDir).filePath(QStringLiteral("Command.txt"));
+    const QString commandFile = QDir(ProgramFolder::filesFor(programDir)).filePath(QStringLiteral("Command.txt"));
     if (QFileInfo(commandFile).isFile()) {
         QFile f(commandFile);
         record.clear();  // an unreadable or empty file is an empty record
@@ -85,7 +86,7 @@ QString chooseLaunchText(const QString& commandLine, bool devHost, const QString
 }
 
 QString readDevRecord(const QString& programDir) {
-    const QString path = QDir(programDir).filePath(QStringLiteral("DevLaunch.ini"));
+    const QString path = QDir(ProgramFolder::filesFor(programDir)).filePath(QStringLiteral("DevLaunch.ini"));
     if (!QFileInfo(path).isFile()) return QString();
     QSettings s(path, QSettings::IniFormat);
     return s.value(QStringLiteral("record")).toString();

@@ -1,6 +1,7 @@
 #include "launch/RunLifecycle.h"
 
 #include "platform/AppPath.h"
+#include "platform/ProgramFolder.h"
 #include "launch/OperationLog.h"
 #include "platform/SettingsStore.h"
 
@@ -8,7 +9,9 @@
 
 namespace RunLifecycle {
 
-QString runDir(const QString& programDir) { return QDir::cleanPath(St_AppPath(programDir) + QStringLiteral("Pay_Run")); }
+QString runDir(const QString& programDir) {
+    return QDir::cleanPath(St_AppPath(ProgramFolder::filesFor(programDir)) + QStringLiteral("Pay_Run"));
+}
 
 bool MarkRunning(RunContext& ctx, const QString& programDir, SettingsStore& settings, QString* settingsError) {
     ctx.gRunDir = runDir(programDir);

@@ -1,6 +1,7 @@
 #include "output/ReportFileSet.h"
 
 #include "platform/AppPath.h"
+#include "platform/ProgramFolder.h"
 #include "platform/GbkText.h"
 #include "output/ReportHeaderText.h"
 #include "data/RowsetXml.h"
@@ -13,7 +14,9 @@
 
 ReportFileSet::ReportFileSet(const QString& reportDir, FileWriter& files) : dir_(reportDir), files_(&files) {}
 
-QString ReportFileSet::reportDirFor(const QString& programDir) { return St_AppPath(programDir) + QStringLiteral("dhget"); }
+QString ReportFileSet::reportDirFor(const QString& programDir) {
+    return St_AppPath(ProgramFolder::filesFor(programDir)) + QStringLiteral("dhget");
+}
 
 QString ReportFileSet::lockPathOf(const QString& reportDir, const QString& setId) {
     return QDir(reportDir).filePath(setId + QStringLiteral(".lock"));

@@ -70,7 +70,7 @@ private Q_SLOTS:
 
         QTest::newRow("export: nothing")
             << QStringList{"export"} << 1
-            << "缺少 --dir、--set、(--pdf FILE | --csv FILE | --xlsx FILE | --text)\n用法：paysum-cli export";
+            << "缺少 --dir、--set、(--pdf FILE | --csv FILE | --xlsx FILE | --text | --chart FILE)\n用法：paysum-cli export";
         QTest::newRow("export: no file") << QStringList{"export", "--dir", "d", "--set", "1", "--pdf"} << 1
                                          << "--pdf 缺少值\n用法：paysum-cli export";
 

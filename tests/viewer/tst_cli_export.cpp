@@ -3,9 +3,11 @@
 #include "SampleSets.h"
 #include "support/TestPaths.h"
 #include "viewer/TextExport.h"
+#include "viewer/StatChart.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -224,6 +226,43 @@ private Q_SLOTS:
         QCOMPARE(sheet[QStringLiteral("widths")].toString(), QStringLiteral("A=14.29 B=11.43 C=18.43 D=14.29"));
     }
 
+    // One page of a statistics set as the viewer's chart: a PNG of the chart's size and an SVG
+    // that carries the page's exact amounts and categories as text.
+    void chartFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("page");
+        QTest::newRow("png, first page by default") << QStringLiteral("chart.png") << QStringList();
+        QTest::newRow("svg of page 2") << QStringLiteral("chart.svg") << QStringList{"--page", "2"};
+        QTest::newRow("PNG in capitals") << QStringLiteral("CHART.PNG") << QStringList{"--page", "3"};
+    }
+    void chartFiles() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, page);
+        const QString path = dir_.filePath(name);
+        const Run r = cli(QStringList{QStringLiteral("--dir"), dir_.path(), QStringLiteral("--set"), statistics_,
+                                      QStringLiteral("--chart"), path} + page);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QByteArray());
+        const QByteArray bytes = contents(path);
+        const int n = page.isEmpty() ? 1 : page.last().toInt();
+        if (name.endsWith(QLatin1String(".svg"))) {
+            QVERIFY(bytes.contains("<svg"));
+            // Page 2 of the sample: 2,000.00 a month, three months, no 小计.
+            const QString text = QString::fromUtf8(bytes);
+            QCOMPARE(text.count(QStringLiteral("2,000.00")), 3);
+            QVERIFY(!text.contains(QStringLiteral("6,000.00")));
+            QVERIFY(!text.contains(QStringLiteral("小计")));
+            QVERIFY(text.indexOf(QStringLiteral("2026-01")) < text.indexOf(QStringLiteral("2026-03")));
+        } else {
+            QVERIFY(bytes.startsWith("\x89PNG"));
+            QImage image;
+            QVERIFY(image.loadFromData(bytes, "PNG"));
+            const std::optional<StatChart> chart = StatChart::fromPage(pages(statistics_)[n - 1]);
+            QCOMPARE(image.size(), chart->preferredSize());
+        }
+        QVERIFY(QFile::remove(path));
+    }
+
     void errors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -233,14 +272,26 @@ private Q_SLOTS:
         QTest::newRow("set cut short") << QStringList{"--set", "CUTSHORT", "--text"}
                                        << QStringLiteral("没有写完：写报表的程序已经中断");
         QTest::newRow("no output") << QStringList{"--set", "SUMMARY"}
-                                   << QStringLiteral("缺少 (--pdf FILE | --csv FILE | --xlsx FILE | --text)\n用法：paysum-cli export");
+                                   << QStringLiteral("缺少 (--pdf FILE | --csv FILE | --xlsx FILE | --text | --chart FILE)\n用法：paysum-cli export");
         QTest::newRow("two outputs") << QStringList{"--set", "SUMMARY", "--text", "--csv", "x.csv"}
-                                     << QStringLiteral("只能选一种输出：(--pdf FILE | --csv FILE | --xlsx FILE | --text)\n用法：paysum-cli export");
+                                     << QStringLiteral("只能选一种输出：(--pdf FILE | --csv FILE | --xlsx FILE | --text | --chart FILE)\n用法：paysum-cli export");
         QTest::newRow("unknown option") << QStringList{"--set", "SUMMARY", "--html"} << QStringLiteral("未知选项 --html");
         QTest::newRow("csv into a missing folder")
             << QStringList{"--set", "SUMMARY", "--csv", "/nonexistent/dir/x.csv"} << QStringLiteral("x.csv");
         QTest::newRow("xlsx into a missing folder")
             << QStringList{"--set", "SUMMARY", "--xlsx", "/nonexistent/dir/x.xlsx"} << QStringLiteral("x.xlsx");
+        QTest::newRow("chart of a summary") << QStringList{"--set", "SUMMARY", "--chart", "x.png"}
+                                            << QStringLiteral("不是工资总额统计表，不能画图表");
+        QTest::newRow("chart page out of range") << QStringList{"--set", "STATISTICS", "--chart", "x.png", "--page", "4"}
+                                                 << QStringLiteral("共 3 页，没有第 4 页");
+        QTest::newRow("chart page not a number") << QStringList{"--set", "STATISTICS", "--chart", "x.png", "--page", "二"}
+                                                 << QStringLiteral("共 3 页，没有第 二 页");
+        QTest::newRow("chart of an unknown kind") << QStringList{"--set", "STATISTICS", "--chart", "x.jpg"}
+                                                  << QStringLiteral("图表只能存为 .png 或 .svg 文件");
+        QTest::newRow("chart into a missing folder")
+            << QStringList{"--set", "STATISTICS", "--chart", "/nonexistent/dir/x.svg"} << QStringLiteral("无法写入");
+        QTest::newRow("page without chart") << QStringList{"--set", "STATISTICS", "--text", "--page", "1"}
+                                            << QStringLiteral("--page 只用于 --chart");
     }
     void errors() {
         QFETCH(QStringList, args);
@@ -262,6 +313,7 @@ private Q_SLOTS:
         }
         for (QString& a : args) {
             if (a == QLatin1String("SUMMARY")) a = summary_;
+            if (a == QLatin1String("STATISTICS")) a = statistics_;
             if (a == QLatin1String("INCOMPLETE")) a = writing->setId();
             if (a == QLatin1String("CUTSHORT")) a = cutShort;
         }

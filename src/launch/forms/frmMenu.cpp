@@ -1,5 +1,6 @@
 #include "launch/forms/frmMenu.h"
 
+#include "platform/ProgramFolder.h"
 #include "launch/MenuLaunch.h"
 #include "launch/OperationLog.h"
 #include "launch/RunLifecycle.h"
@@ -97,7 +98,8 @@ void frmMenu::Form_Load() {
 
 bool frmMenu::ensureConnection(bool tellFailure) {
     Connection::Options options;
-    options.programDir = services_.programDir;
+    // A relative database path starts where the suite's files are, as for the module.
+    options.programDir = ProgramFolder::filesFor(services_.programDir);
     const DbStatus s = cn_.open(services_.connectString, options);
     if (!s && tellFailure) tell(QStringLiteral("无法打开数据库：\n") + s.error().text());
     return s.ok();

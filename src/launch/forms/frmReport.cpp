@@ -1,5 +1,6 @@
 #include "launch/forms/frmReport.h"
 
+#include "platform/ProgramFolder.h"
 #include "launch/Caption.h"
 #include "launch/MainWindowLayout.h"
 #include "launch/forms/PayrollPictures.h"
@@ -78,7 +79,8 @@ int frmReport::toPixels(double twips) const { return Twips::toPixels(twips, logi
 DbStatus frmReport::Form_Load() {
     RunContext& ctx = *services_.ctx;
     Connection::Options options;
-    options.programDir = services_.programDir;
+    // A relative database path starts where the suite's files are (Command.txt's folder).
+    options.programDir = ProgramFolder::filesFor(services_.programDir);
     if (const DbStatus s = ctx.gCn.open(ctx.gConnectString, options); !s) return s;
 
     help_.setHelpFile(QDir(services_.programDir).filePath(QStringLiteral("Pay.chm")));

@@ -5,9 +5,14 @@
 #include "platform/PromptService.h"
 #include "viewer/SheetPainter.h"
 #include "viewer/XlsxExport.h"
+#include "viewer/chart/StatChartBuilder.h"
+#include "viewer/chart/StatChartExport.h"
+#include "viewer/chart/StatChartPainter.h"
 #include "viewer/forms/TitleHeaderView.h"
 #include "ui_ReportViewerWindow.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -47,6 +52,13 @@ ReportViewerWindow::ReportViewerWindow(const QString& reportDir, const QString& 
     titleFont.setBold(true);
     ui->lblTitle->setFont(titleFont);
     setWindowTitle(QStringLiteral("报表浏览 - %1").arg(setId));
+
+    // The chart scrolls when it wants more room than the window has (a long list of posts).
+    chartView_ = new QChartView(ui->scrChart);
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    ui->scrChart->setWidget(chartView_);
+    ui->tabView->setTabVisible(1, false);
+    connect(ui->tabView, &QTabWidget::currentChanged, this, [this] { updateChart(); });
 
     connect(ui->btnFirst, &QPushButton::clicked, this, &ReportViewerWindow::btnFirst_Click);
     connect(ui->btnPrevious, &QPushButton::clicked, this, &ReportViewerWindow::btnPrevious_Click);
@@ -131,7 +143,45 @@ void ReportViewerWindow::showPage(int page) {
                            ui->tblPage->verticalScrollBar()->sizeHint().width();
     ui->pageFrame->setMaximumWidth(std::max({tableWidth, ui->lblTitle->sizeHint().width(),
                                              ui->infoLayout->sizeHint().width(), ui->footLayout->sizeHint().width()}));
+    ui->tabView->setTabVisible(1, StatChart::isStatisticsPage(p));
+    updateChart();
     updateControls();
+}
+
+bool ReportViewerWindow::hasChart() const {
+    return current_ > 0 && StatChart::isStatisticsPage(reader().pages()[current_ - 1]);
+}
+
+bool ReportViewerWindow::showChart(bool chart) {
+    if (chart && !hasChart()) return false;
+    ui->tabView->setCurrentIndex(chart ? 1 : 0);
+    return true;
+}
+
+bool ReportViewerWindow::isChartShown() const { return hasChart() && ui->tabView->currentIndex() == 1; }
+
+QChart* ReportViewerWindow::chart() const {
+    return isChartShown() && chartView_->chart()->objectName() == QLatin1String("statistics") ? chartView_->chart() : nullptr;
+}
+
+void ReportViewerWindow::updateChart() {
+    // Built only while it is shown: a set of many pages is paged through in the table.
+    if (!isChartShown()) return;
+    QString error;
+    const std::optional<StatChart> page = StatChart::fromPage(reader().pages()[current_ - 1], &error);
+    QChart* old = chartView_->chart();
+    QChart* next = page ? StatChartBuilder::build(*page) : new QChart;
+    if (page) {
+        next->setObjectName(QStringLiteral("statistics"));
+        // Across the window where it has room; down as far as the list needs.
+        chartView_->setMinimumSize(page->kind() == StatChart::Kind::Months
+                                       ? QSize(page->preferredSize().width(), 420)
+                                       : QSize(640, page->preferredSize().height()));
+    } else {
+        next->setTitle(error.toHtmlEscaped());
+    }
+    chartView_->setChart(next);
+    delete old;
 }
 
 int ReportViewerWindow::widestCell(int column) const {
@@ -219,7 +269,7 @@ void ReportViewerWindow::btnPrint_Click() {
     QPageLayout layout = printer.pageLayout();
     layout.setPageSize(QPageSize(QPageSize::A4));
     layout.setOrientation(QPageLayout::Portrait);
-    layout.setOrientation(SheetPainter::orientationFor(reader().pages(), layout));
+    layout.setOrientation(isChartShown() ? QPageLayout::Landscape : SheetPainter::orientationFor(reader().pages(), layout));
     printer.setPageLayout(layout);
     printer.setDocName(windowTitle());
     QPrintDialog dialog(&printer, this);
@@ -234,7 +284,13 @@ bool ReportViewerWindow::printTo(QPrinter& printer) {
 #else
     const bool pdfFile = !printer.outputFileName().isEmpty();  // CUPS prints to a file as PDF too
 #endif
-    if (pdfFile) {
+    if (isChartShown()) {
+        const QVector<StatChart> charts = chartsToPrint();
+        if (charts.isEmpty()) return false;
+        if (pdfFile ? StatChartExport::writePdfFile(charts, printer.outputFileName(), printer.pageLayout(), &error, files_) > 0
+                    : StatChartPainter::paintSheets(charts, &printer, &error) > 0)
+            return true;
+    } else if (pdfFile) {
         // The printer writes its file in place and never says that a write failed.
         if (PdfExport::writeFile(reader().pages(), printer.outputFileName(), printer.pageLayout(), &error, files_) > 0)
             return true;
@@ -268,9 +324,23 @@ void ReportViewerWindow::btnExportXlsx_Click() {
     if (!path.isEmpty()) exportXlsx(path);
 }
 
+QVector<StatChart> ReportViewerWindow::chartsToPrint() {
+    QString error;
+    const QVector<StatChart> charts = StatChart::ofPages(reader().pages(), &error);
+    if (charts.isEmpty())
+        prompt_.inform(kPromptTitle, QStringLiteral("无法输出图表：%1").arg(error), PromptService::Icon::Warning);
+    return charts;
+}
+
 bool ReportViewerWindow::exportPdf(const QString& path) {
     QString error;
-    if (PdfExport::writeFile(reader().pages(), path, &error, files_) > 0) return true;
+    if (isChartShown()) {
+        const QVector<StatChart> charts = chartsToPrint();
+        if (charts.isEmpty()) return false;
+        if (StatChartExport::writePdfFile(charts, path, StatChartPainter::sheetLayout(), &error, files_) > 0) return true;
+    } else if (PdfExport::writeFile(reader().pages(), path, &error, files_) > 0) {
+        return true;
+    }
     prompt_.inform(kPromptTitle, QStringLiteral("导出 PDF 失败：%1").arg(error), PromptService::Icon::Warning);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "viewer/forms/ViewerLaunch.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/PromptService.h"
 #include "viewer/ReportFonts.h"
 #include "viewer/forms/ReportViewerWindow.h"
@@ -7,7 +8,9 @@
 #include <QApplication>
 #include <QDir>
 
-QString ViewerLaunch::reportDirFor(const QString& programDir) { return QDir(programDir).filePath(QStringLiteral("dhget")); }
+QString ViewerLaunch::reportDirFor(const QString& programDir) {
+    return QDir(ProgramFolder::filesFor(programDir)).filePath(QStringLiteral("dhget"));
+}
 
 int ViewerLaunch::run(const QStringList& arguments, const QString& programDir, PromptService& prompt) {
     if (arguments.isEmpty() || arguments.first().trimmed().isEmpty()) {
