@@ -9,10 +9,6 @@
 
 #include <QApplication>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 // The module: started by the suite's menu with the launch record as its command line.
 int main(int argc, char** argv) {
     if (const auto code = ProgramStart::answerHelp(argc, argv, QStringLiteral(
@@ -29,12 +25,7 @@ int main(int argc, char** argv) {
     SettingsStore settings;
 
     AppStart::Environment env;
-#ifdef Q_OS_WIN
-    // The record exactly as the menu wrote it: split arguments lose runs of blanks.
-    env.arguments = Launch::textAfterProgramName(QString::fromWCharArray(GetCommandLineW()));
-#else
-    env.arguments = Launch::textOfArguments(QCoreApplication::arguments().mid(1));
-#endif
+    env.arguments = Launch::textOfThisProcess();
     env.executablePath = QCoreApplication::applicationFilePath();
     env.programDir = QCoreApplication::applicationDirPath();
     env.prompt = &prompt;

@@ -3,10 +3,15 @@
 #include "platform/GbkText.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 std::optional<LaunchRecord> LaunchRecord::parse(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
@@ -48,6 +53,14 @@ QString textAfterProgramName(const QString& rawCommandLine) {
 QString textOfArguments(const QStringList& argumentsAfterProgram) {
     return argumentsAfterProgram.size() == 1 ? argumentsAfterProgram.first()
                                              : argumentsAfterProgram.join(QLatin1Char(' '));
+}
+
+QString textOfThisProcess() {
+#ifdef Q_OS_WIN
+    return textAfterProgramName(QString::fromWCharArray(GetCommandLineW()));
+#else
+    return textOfArguments(QCoreApplication::arguments().mid(1));
+#endif
 }
 
 bool isDevHost(const QString& executablePath) {

@@ -30,6 +30,9 @@ namespace Launch {
 // argument, taken whole; several are joined with one blank as a fallback.
 QString textAfterProgramName(const QString& rawCommandLine);
 QString textOfArguments(const QStringList& argumentsAfterProgram);
+// This process's record as the system handed it over: the raw command line on Windows (split
+// arguments would lose runs of blanks), the arguments elsewhere. Needs the application object.
+QString textOfThisProcess();
 
 // True when the executable's name before its first "." differs from its name without
 // the final extension: the program then runs under a development host. On Linux, where

@@ -42,4 +42,16 @@ bool startDetached(const QString& program, const QStringList& arguments, bool mi
     return true;
 }
 
+bool startWithRecord(const QString& program, const QString& record, const QString& workingDir, qint64* pid) {
+    QProcess p;
+    p.setProgram(program);
+#ifdef Q_OS_WIN
+    p.setNativeArguments(record);
+#else
+    p.setArguments({record});
+#endif
+    p.setWorkingDirectory(workingDir);
+    return p.startDetached(pid);
+}
+
 }  // namespace ProgramLauncher

@@ -1,7 +1,10 @@
 #include "platform/WindowServices.h"
 
+#include "platform/SystemMenu.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -47,4 +50,15 @@ void St_DisableX(QWidget* window) {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     flags &= ~Qt::WindowCloseButtonHint;
     window->setWindowFlags(flags);
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        window->installEventFilter(new St_CloseItemRemover(window));
+}
+
+bool St_CloseItemRemover::eventFilter(QObject* watched, QEvent* event) {
+    // Qt makes the native window anew when flags or parents change: take the item off each
+    // time the window is shown.
+    if (event->type() == QEvent::Show)
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
+            SystemMenu::removeCloseItem(quintptr(w->winId()));
+    return false;
 }

@@ -37,3 +37,14 @@ protected:
 // The window keeps its title bar and system menu (move, ...) but loses its close button
 // and close item.
 void St_DisableX(QWidget* window);
+
+// Installed by St_DisableX on Windows: takes the close item out of the system menu whenever
+// the window is shown, since Qt only greys it.
+class St_CloseItemRemover : public QObject {
+    Q_OBJECT
+public:
+    explicit St_CloseItemRemover(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

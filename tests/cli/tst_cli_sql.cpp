@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,9 +75,11 @@ private Q_SLOTS:
         // Made by the sqlite3 shell, as any tool would: the program's T-SQL must run on it as written.
         const QString db = dir_.filePath(QStringLiteral("shell.db"));
         QFile::remove(db);
+        const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shellProgram.isEmpty()) QSKIP("no sqlite3 shell on this system (scripts/bootstrap installs it on Linux)");
         QProcess shell;
         shell.setStandardInputFile(TestPaths::fixture(QStringLiteral("summary.sql")));
-        shell.start(QStringLiteral("sqlite3"), {db});
+        shell.start(shellProgram, {db});
         QVERIFY(shell.waitForFinished(30000));
         QCOMPARE(shell.exitCode(), 0);
 

@@ -155,8 +155,13 @@ private Q_SLOTS:
         // The viewer, a real second process, is closed right after it started: it removes
         // page 1's header.
         auto viewer = [&](const QString&, QString*) {
+#ifdef Q_OS_WIN
+            return QProcess::execute(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("del"), QStringLiteral("/f"),
+                                                               QDir::toNativeSeparators(set.headerPath(1))}) == 0;
+#else
             return QProcess::execute(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("-E"), QStringLiteral("rm"),
                                                                    QStringLiteral("-f"), set.headerPath(1)}) == 0;
+#endif
         };
         const SetOutcome out = writeReportSet(set, 3, build, viewer);
         QCOMPARE(int(out.kind), int(SetOutcome::Kind::Cancelled));

@@ -45,6 +45,11 @@ private:
     // Each sheet of a workbook as openpyxl reads it: name, merged ranges, rows of cells as
     // "repr(value)|number format" ("|right" after it for a right-aligned cell) joined by two
     // blanks (trailing empty unformatted cells dropped), page setup.
+    // Windows has no python3 of its own: there the workbook is written but not read back.
+    static bool noReader() {
+        return QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")}).isEmpty() &&
+               QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty();
+    }
     static QJsonArray readXlsx(const QString& path) {
         static const char* script = R"(
 import json, sys, openpyxl
@@ -125,6 +130,7 @@ private Q_SLOTS:
         Run r = cli({QStringLiteral("--dir"), dir_.path(), QStringLiteral("--set"), id, QStringLiteral("--xlsx"), xlsx});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out, QByteArray());
+        if (noReader()) QSKIP("reading the workbook back needs python3 with openpyxl, not found here");
         const QJsonArray sheets = readXlsx(xlsx);
         QCOMPARE(sheets.size(), 2);
         const QJsonObject first = sheets[0].toObject();
@@ -148,6 +154,7 @@ private Q_SLOTS:
         const QString summaryXlsx = dir_.filePath(QStringLiteral("summary.xlsx"));
         r = cli({QStringLiteral("--dir"), dir_.path(), QStringLiteral("--set"), summary_, QStringLiteral("--xlsx"), summaryXlsx});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        if (noReader()) QSKIP("reading the workbook back needs python3 with openpyxl, not found here");
         const QJsonArray summary = readXlsx(summaryXlsx);
         QCOMPARE(summary.size(), 1);
         QCOMPARE(summary[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("单位：岱禾软件"));
@@ -175,6 +182,7 @@ private Q_SLOTS:
         const QString xlsx = dir.filePath(QStringLiteral("long.xlsx"));
         const Run r = cli({QStringLiteral("--dir"), dir.path(), QStringLiteral("--set"), id, QStringLiteral("--xlsx"), xlsx});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        if (noReader()) QSKIP("reading the workbook back needs python3 with openpyxl, not found here");
         const QJsonArray sheets = readXlsx(xlsx);
         QCOMPARE(sheets.size(), 1);
         QCOMPARE(rows(sheets[0].toObject()).mid(5, 4), (QStringList{

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QProcess>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -138,7 +137,7 @@ void frmMenu::cmdPaySum_Click() {
     }
 
     qint64 pid = 0;
-    if (!QProcess::startDetached(modulePath(services_.programDir), {*record}, services_.programDir, &pid)) {
+    if (!ProgramLauncher::startWithRecord(modulePath(services_.programDir), *record, services_.programDir, &pid)) {
         tell(QStringLiteral("无法启动工资汇总表：") + QDir::toNativeSeparators(modulePath(services_.programDir)));
         return;
     }
