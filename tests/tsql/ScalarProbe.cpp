@@ -1,7 +1,9 @@
 #include "ScalarProbe.h"
 
+#include "PayrollFixture.h"
 #include "data/RecordSet.h"
 
+#include <QtTest>
 #include <sqlite3.h>
 
 namespace {
@@ -39,4 +41,21 @@ QString ScalarProbe::type(const QString& expr, const QString& from) {
     sqlite3_close(db);
     cn_.execute(QStringLiteral("drop table probe_type"));
     return declared;
+}
+
+void ScalarProbe::addColumns() {
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("type");
+}
+
+void ScalarProbe::checkRow(const QString& databasePath, const QString& from) {
+    QFETCH(QString, expr);
+    QFETCH(QString, value);
+    QFETCH(QString, type);
+    Connection cn;
+    QVERIFY(cn.open(PayrollFixture(databasePath).connectString()).ok());
+    ScalarProbe probe(cn, databasePath);
+    QCOMPARE(probe.value(expr, from), value);
+    if (!type.isEmpty()) QCOMPARE(probe.type(expr, from), type);
 }

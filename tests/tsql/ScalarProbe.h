@@ -18,6 +18,13 @@ public:
     // "decimal(5,2)", "varchar(8000)" (in lower case), or "ERROR: <message>".
     QString type(const QString& expr, const QString& from = QString());
 
+    // The columns of a family test's table of expressions: expr; value ("NULL", "ERROR:
+    // <message>" or the value); type (what SELECT ... INTO declares, "" when not checked).
+    static void addColumns();
+    // Checks the current row of such a table against the one-row table `from` of the
+    // database at `databasePath`.
+    static void checkRow(const QString& databasePath, const QString& from);
+
 private:
     Connection& cn_;
     QString path_;

@@ -24,22 +24,8 @@ private:
             " 123.456, NULL, '748.58');\n");
     }
 
-    static void columns() {
-        QTest::addColumn<QString>("expr");
-        QTest::addColumn<QString>("value");  // "NULL", "ERROR: <message>", or the value
-        QTest::addColumn<QString>("type");   // what SELECT ... INTO declares; "" when not checked
-    }
-
-    void check() {
-        QFETCH(QString, expr);
-        QFETCH(QString, value);
-        QFETCH(QString, type);
-        Connection cn;
-        QVERIFY(cn.open(PayrollFixture(path_).connectString()).ok());
-        ScalarProbe probe(cn, path_);
-        QCOMPARE(probe.value(expr, QStringLiteral("n")), value);
-        if (!type.isEmpty()) QCOMPARE(probe.type(expr, QStringLiteral("n")), type);
-    }
+    static void columns() { ScalarProbe::addColumns(); }
+    void check() { ScalarProbe::checkRow(path_, QStringLiteral("n")); }
 
 private Q_SLOTS:
     void init() {
