@@ -11,14 +11,6 @@
 
 namespace {
 
-QFont reportFont(double points, bool bold = false) {
-    QFont f;
-    f.setFamilies(ReportFonts::families());
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 // Where everything of one report page goes, in device units at full size; the painter's
 // scale shrinks a table that is wider than the sheet.
 struct PageGeometry {
@@ -59,7 +51,7 @@ PageGeometry geometryOf(const ViewerPage& page, const QPagedPaintDevice* device)
     const double dpi = device->logicalDpiX();
     const double perTwip = dpi / 1440.0;
     const double perPoint = dpi / 72.0;
-    const QFontMetricsF body(reportFont(10), device);
+    const QFontMetricsF body(ReportFonts::font(10), device);
     g.padding = 3 * perPoint;
     // Columns as wide as the header asks, wider where a shown value would be cut.
     double x = 0;
@@ -77,8 +69,8 @@ PageGeometry geometryOf(const ViewerPage& page, const QPagedPaintDevice* device)
     g.tableLeft = (g.width - g.tableWidth) / 2;
     for (double& left : g.columnLeft) left += g.tableLeft;
 
-    const QFontMetricsF title(reportFont(16, true), device);
-    const QFontMetricsF small(reportFont(8), device);
+    const QFontMetricsF title(ReportFonts::font(16, true), device);
+    const QFontMetricsF small(ReportFonts::font(8), device);
     g.rowHeight = body.height() + 2 * g.padding;
     g.titleHeight = title.height() * 1.8;
     g.infoHeight = anyText(page.infoLines()) ? g.rowHeight : 0;
@@ -139,17 +131,17 @@ void paintSheet(QPainter& p, const ViewerPage& page, const PageGeometry& g, cons
     p.setPen(QPen(Qt::black, 0.6 * dpi / 72.0));
     double y = 0;
     if (s.first) {
-        p.setFont(reportFont(16, true));
+        p.setFont(ReportFonts::font(16, true));
         p.drawText(QRectF(0, 0, g.width, g.titleHeight), Qt::AlignCenter, page.title());
         y = g.titleHeight;
         if (g.infoHeight > 0) {
-            p.setFont(reportFont(10));
+            p.setFont(ReportFonts::font(10));
             paintBand(p, page.infoLines(), bandRect(p, page.infoLines(), g, y, g.infoHeight));
             y += g.infoHeight;
         }
     }
 
-    p.setFont(reportFont(10));
+    p.setFont(ReportFonts::font(10));
     for (const TitleRows::Cell& c : g.titleRows.cells()) {
         double w = 0;
         for (int k = c.column; k < c.column + c.columnSpan; ++k) w += g.columnWidth[k];
@@ -159,8 +151,8 @@ void paintSheet(QPainter& p, const ViewerPage& page, const PageGeometry& g, cons
     }
     y += g.titleRowsHeight();
 
-    const QFont plain = reportFont(10);
-    const QFont bold = reportFont(10, true);
+    const QFont plain = ReportFonts::font(10);
+    const QFont bold = ReportFonts::font(10, true);
     for (int r = s.firstRow; r < s.firstRow + s.rowCount; ++r) {
         p.setFont(page.isTotalRow(r) ? bold : plain);
         for (int c = 0; c < page.columnCount(); ++c)
@@ -173,7 +165,7 @@ void paintSheet(QPainter& p, const ViewerPage& page, const PageGeometry& g, cons
         paintBand(p, page.footer(), bandRect(p, page.footer(), g, y + g.padding, g.rowHeight));
     }
 
-    p.setFont(reportFont(8));
+    p.setFont(ReportFonts::font(8));
     p.drawText(QRectF(0, g.height - g.numberHeight, g.width, g.numberHeight), Qt::AlignHCenter | Qt::AlignBottom,
                QStringLiteral("第 %1 页 / 共 %2 页").arg(number).arg(total));
     p.restore();

@@ -15,18 +15,10 @@
 
 namespace {
 
-QFont chartFont(double points, bool bold = false) {
-    QFont f;
-    f.setFamilies(ReportFonts::families());
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 void styleAxis(QAbstractAxis* axis, const QString& name, const QString& title) {
     axis->setObjectName(name);
-    axis->setLabelsFont(chartFont(9));
-    axis->setTitleFont(chartFont(10, true));
+    axis->setLabelsFont(ReportFonts::font(9));
+    axis->setTitleFont(ReportFonts::font(10, true));
     if (!title.isEmpty()) axis->setTitleText(title);
 }
 
@@ -89,7 +81,7 @@ void buildMonths(QChart* chart, const StatChart& data) {
     counts->setPointsVisible(true);
     counts->setPointLabelsVisible(true);
     counts->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    counts->setPointLabelsFont(chartFont(8));
+    counts->setPointLabelsFont(ReportFonts::font(8));
     counts->setPointLabelsClipping(false);
     QPen pen(QColor(0xd9, 0x6b, 0x1a));
     pen.setWidthF(2.5);
@@ -156,13 +148,13 @@ QChart* StatChartBuilder::build(const StatChart& data) {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setTheme(QChart::ChartThemeLight);
-    chart->setTitleFont(chartFont(13, true));
+    chart->setTitleFont(ReportFonts::font(13, true));
     QString title = data.title().toHtmlEscaped();
     if (!data.infoLines().isEmpty())
         title += QStringLiteral("<br><span style=\"font-size:10pt; font-weight:normal\">%1</span>")
                      .arg(data.infoLines().join(QStringLiteral("　　")).toHtmlEscaped());
     chart->setTitle(title);
-    chart->legend()->setFont(chartFont(9));
+    chart->legend()->setFont(ReportFonts::font(9));
     if (data.kind() == StatChart::Kind::Months)
         buildMonths(chart, data);
     else
