@@ -151,29 +151,6 @@ int currencyLength(const char* p, const char* end) {
     return 0;
 }
 
-// The common case first, in 64 bits: an optional "-", digits and at most `scale` decimals,
-// nothing else, and few enough digits that the value cannot overflow. Anything else (blanks,
-// "+", groups, currency signs, more decimals, exponents, long numbers, no digit at all) is
-// left to the general reading below, which gives the same value for every text this one
-// accepts. This is the reading of every stored amount a report sums.
-bool plainDecimal(const char* p, const char* end, int scale, bool point, Units* units) {
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    quint64 mag = 0;
-    int whole = 0;
-    for (; p < end && isDigit(*p); ++p, ++whole) mag = mag * 10 + quint64(*p - '0');
-    int fraction = 0;
-    if (point && p < end && *p == '.') {
-        ++p;
-        for (; p < end && isDigit(*p) && fraction < scale; ++p, ++fraction) mag = mag * 10 + quint64(*p - '0');
-    }
-    // Up to 18 digits in all fit in 63 bits whatever they are.
-    if (p != end || whole + fraction == 0 || whole + scale > 18) return false;
-    mag *= quint64(kPow10.v[scale - fraction]);
-    *units = negative ? -Units(mag) : Units(mag);
-    return true;
-}
-
 // Exponents beyond this only ever mean overflow or zero; capping keeps the arithmetic in range.
 constexpr qint64 kExponentCap = 1000000;
 
@@ -256,9 +233,10 @@ Parse compose(const Written& w, int scale, Units* out) {
 Units pow10(int n) { return Units(kPow10.v[qBound(0, n, kMaxDigits)]); }
 
 Parse parse(const char* text, qsizetype length, int scale, Rule rule, Units* out) {
-    if (length > 0 && length <= 20 && scale >= 0 && scale <= 18 &&
-        plainDecimal(text, text + length, scale, rule != Rule::Integer, out))
+    if (qint64 plain; parsePlain(text, length, scale, rule != Rule::Integer, &plain)) {
+        *out = plain;
         return Parse::Ok;
+    }
     Written w;
     if (!read(text, text + length, rule, &w)) return Parse::Bad;
     return compose(w, qBound(0, scale, kMaxDigits), out);

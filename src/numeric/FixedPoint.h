@@ -31,6 +31,52 @@ enum class Parse { Ok, Bad, Overflow };
 // Text (UTF-8, blanks around allowed) to units at `scale` (0..38); extra decimals rounded.
 // Overflow when the value has more than 38 digits at that scale.
 Parse parse(const char* text, qsizetype length, int scale, Rule rule, Units* out);
+
+// The common case of parse, inline and in 64 bits: an optional "-", digits and at most
+// `scale` (0..18) decimals, nothing else, and few enough digits that the value cannot
+// overflow (a point allowed unless `point` is false). False for anything else (blanks, "+",
+// groups, currency signs, more decimals, exponents, long numbers, no digit at all), which
+// parse reads the general way to the same value. This is the reading of every stored
+// amount a report sums, once per row and item.
+inline bool parsePlain(const char* p, qsizetype length, int scale, bool point, qint64* out) {
+    static constexpr qint64 kPow10[19] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000};
+    if (length <= 0 || length > 20 || scale < 0 || scale > 18) return false;
+    const char* const end = p + length;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* const wholeStart = p;
+    quint64 mag = 0;
+    for (; p < end && quint8(*p - '0') < 10; ++p) mag = mag * 10 + quint64(*p - '0');
+    const int whole = int(p - wholeStart);
+    int fraction = 0;
+    if (point && p < end && *p == '.') {
+        ++p;
+        for (; p < end && quint8(*p - '0') < 10 && fraction < scale; ++p, ++fraction) mag = mag * 10 + quint64(*p - '0');
+    }
+    // Up to 18 digits in all fit in 63 bits whatever they are.
+    if (p != end || whole + fraction == 0 || whole + scale > 18) return false;
+    mag *= quint64(kPow10[scale - fraction]);
+    *out = negative ? -qint64(mag) : qint64(mag);
+    return true;
+}
 // The same at the text's own scale: the decimals it is written with, less its exponent,
 // within [0, maxScale].
 Parse parseAtOwnScale(const char* text, qsizetype length, int maxScale, Rule rule, Units* out, int* scale);

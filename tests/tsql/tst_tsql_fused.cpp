@@ -136,6 +136,60 @@ private Q_SLOTS:
         checkExpected(viaConnection(tsql), expected);
     }
 
+    // SUM and AVG of CAST(CASE a WHEN '' THEN '0' ELSE a END AS money), the summary's form,
+    // read in one step without the CASE: against the CASE itself on the same rows, over the
+    // values above and texts the collation holds equal to '' that money cannot read.
+    void sumAndAverageOfBlankOrText_data() {
+        sumAndAverageOfCastText_data();
+        QTest::newRow("ignored characters are ''") << QStringList{"char(1)", "char(31, 32, 32)", "'5'"} << "5|1.6666";
+        QTest::newRow("ideographic blank") << QStringList{"'　'", "'1'"} << "";
+        QTest::newRow("'' with a digit after ignored ones") << QStringList{"char(1) || '7'"} << "";
+        QTest::newRow("not a number, after ''") << QStringList{"''", "'1'", "'x'"}
+                                                << "ERROR: 将 varchar 值 'x' 转换成数据类型 money 时失败。";
+    }
+    void sumAndAverageOfBlankOrText() {
+        QFETCH(QStringList, values);
+        QFETCH(QString, expected);
+        QStringList rows;
+        for (int i = 0; i < values.size(); ++i) rows << QStringLiteral("%1, '', %2, '', '', NULL, NULL").arg(i).arg(values[i]);
+        fill(rows);
+        if (QByteArray(QTest::currentDataTag()).startsWith("100 000"))
+            QCOMPARE(raw(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 100000) "
+                                        "insert into vals (k, a) select i, '0.01' from k")),
+                     QString());
+        const QString tsql = QStringLiteral(
+            "select sum(cast(case a when '' then '0' else a end as money)) as s, "
+            "avg(cast(case a when ' ' then '0.00' else a end as money)) as v from vals");
+        const QString fused = translated(tsql);
+        QVERIFY2(fused.contains(QLatin1String("tsql_sum_money0(\"vals\".\"a\")")) &&
+                     fused.contains(QLatin1String("tsql_avg_money0(\"vals\".\"a\")")) && !fused.contains(QLatin1String("CASE")),
+                 qPrintable(fused));
+        const QString theCase = QStringLiteral("case a collate Chinese_PRC_CI_AS when '' then '0' else a end");
+        const QString general =
+            QStringLiteral("select tsql_sum_4(tsql_money(%1)), tsql_avg_4(tsql_money(%1)) from vals").arg(theCase);
+        QCOMPARE(raw(fused), raw(general));
+        if (!expected.isEmpty()) checkExpected(viaConnection(tsql), expected);
+    }
+
+    // Only that exact shape loses its CASE: another WHEN, a THEN that is not 0, an ELSE of
+    // another column or a value that is no plain column keep the general form.
+    void blankOrTextNeedsItsExactShape_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("THEN not zero") << "case a when '' then '1' else a end";
+        QTest::newRow("WHEN not blank") << "case a when '0' then '0' else a end";
+        QTest::newRow("ELSE another column") << "case a when '' then '0' else b end";
+        QTest::newRow("two WHENs") << "case a when '' then '0' when 'x' then '0' else a end";
+        QTest::newRow("no ELSE") << "case a when '' then '0' end";
+        QTest::newRow("not a column") << "case ltrim(a) when '' then '0' else ltrim(a) end";
+        QTest::newRow("wrapped") << "ltrim(case a when '' then '0' else a end)";
+    }
+    void blankOrTextNeedsItsExactShape() {
+        QFETCH(QString, item);
+        const QString fused = translated(QStringLiteral("select sum(cast(%1 as money)) as s from vals").arg(item));
+        QVERIFY2(!fused.contains(QLatin1String("tsql_sum_money0")) && !fused.startsWith(QLatin1String("ERROR")),
+                 qPrintable(fused));
+    }
+
     // The summary's shape: grouped sums of CASE c WHEN '' THEN '0' ELSE c END cast to money,
     // and a money column and an int column cast to money, each against the general form.
     void groupedSumsAsTheSummaryWritesThem() {
@@ -145,7 +199,8 @@ private Q_SLOTS:
             "select g, count(*) as n, sum(cast(case a when '' then '0' else a end as money)) as s, "
             "sum(cast(m as money)) as sm, sum(cast(n as money)) as sn from vals group by g order by g");
         const QString fused = translated(tsql);
-        QCOMPARE(fused.count(QLatin1String("tsql_sum_money(")), 3);
+        QCOMPARE(fused.count(QLatin1String("tsql_sum_money0(")), 1);
+        QCOMPARE(fused.count(QLatin1String("tsql_sum_money(")), 2);
         const QString general = QStringLiteral(
             "select g, count(*), tsql_sum_4(tsql_money(case a when '' then '0' else a end)), "
             "tsql_sum_4(tsql_money(m)), tsql_sum_4(tsql_money(n)) from vals group by g order by g");
@@ -288,7 +343,7 @@ private Q_SLOTS:
             "(SELECT DISTINCT dept_id FROM deptment WHERE Z='1' and stop_date='99999999' ) "
             "Group by deptment.dept_name ,deptment.dept_code order by deptment.dept_code");
         const QString sql = translated(summary);
-        QVERIFY2(sql.contains(QLatin1String("tsql_sum_money(")), qPrintable(sql));
+        QVERIFY2(sql.contains(QLatin1String("tsql_sum_money0(\"paydata\".\"c001\")")), qPrintable(sql));
         const QString plan = raw(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
         QVERIFY2(plan.contains(QLatin1String("SEARCH paydata USING INDEX ix_paydata_period (pay_year=? AND pay_month=?)")),
                  qPrintable(plan));

@@ -26,6 +26,12 @@ struct TsqlEmitted {
     // that value is a column or a literal, so reading it cannot fail by itself.
     QString moneyCastOf;
     bool moneyCastOfPlain = false;
+    // Set when sql is CASE x WHEN '' THEN '0' ELSE x END over a text column x compared under
+    // the collation: {x, that CASE's sql}. A money cast of it carries x on as
+    // moneyCastOfBlankZero, which the money sums read in one step
+    // (TsqlContract::Aggregate::MoneyCastBlankZero).
+    QStringList blankZeroOf;
+    QString moneyCastOfBlankZero;
     // Set when sql is tsql_mcalc(...): its program and arguments, which an enclosing money
     // operation takes over into one call. moneyFirstArgCanFail: the first argument is more
     // than a column or a literal, so the program must stay first in any program it joins.

@@ -256,6 +256,9 @@ void noteMoneyCast(TsqlEmitted& e, const TsqlEmitted& operand) {
     if (e.sql != call(Fn::Money, {operand.sql})) return;
     e.moneyCastOf = operand.sql;
     e.moneyCastOfPlain = operand.plain();
+    // Only while the CASE is written as it was noted (not wrapped or changed since).
+    if (operand.blankZeroOf.size() == 2 && operand.blankZeroOf[1] == operand.sql)
+        e.moneyCastOfBlankZero = operand.blankZeroOf[0];
 }
 
 // A tree with more than TsqlContract::kMoneyCalcArgs arguments takes the first call's
@@ -885,13 +888,16 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
     // WHEN parts: values compared with the operand, or search conditions.
     std::vector<TsqlEmitted> whens;
     TsqlEmitted operand;
+    QString operandSql;  // before the collation is attached
+    bool allText = false;
     if (e.hasOperand) {
         operand = value(e.args[0], c);
         for (size_t i = first; i < pairEnd; i += 2) whens.push_back(value(e.args[i], c));
         std::vector<TsqlEmitted*> all{&operand};
         for (TsqlEmitted& w : whens) all.push_back(&w);
         align(all);
-        bool allText = true;
+        operandSql = operand.sql;
+        allText = true;
         for (const TsqlEmitted& w : whens) allText = allText && textMeetsText(operand, w);
         if (allText) operand.sql = collated(operand);
     } else {
@@ -912,6 +918,20 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
     TsqlEmitted r;
     r.type = type;
     r.sql = sql;
+    // CASE x WHEN '' THEN '0' ELSE x END over a text column, compared under the collation:
+    // the suite's way of summing amounts kept as text, which a money sum reads in one step.
+    const auto zeroMoney = [](const TsqlEmitted& v) {
+        const QByteArray text = v.literal.toUtf8();
+        FixedPoint::Units units;
+        return v.stringLiteral &&
+               FixedPoint::parse(text.constData(), text.size(), TsqlContract::kMoneyScale, FixedPoint::Rule::Money,
+                                 &units) == FixedPoint::Parse::Ok &&
+               units == 0;
+    };
+    if (allText && whens.size() == 1 && e.hasElse && operand.column && whens[0].stringLiteral &&
+        TsqlSqlText::withoutTrailingBlanks(whens[0].literal).isEmpty() && zeroMoney(results[0]) &&
+        results.back().column && results.back().sql == operandSql)
+        r.blankZeroOf = {operandSql, sql};
     return r;
 }
 
@@ -985,6 +1005,12 @@ TsqlEmitted TsqlExprEmitter::aggregate(const TsqlExpr& e, const Context& c) {
             return r;
         case K::Money:
             r.type = v.type;
+            if (!e.distinct && !v.moneyCastOfBlankZero.isEmpty()) {
+                // SUM/AVG(CAST(CASE x WHEN '' THEN '0' ELSE x END AS money)): no CASE and no
+                // collated comparison a row; the aggregate knows what '' stands for.
+                r.sql = aggregateCall(Aggregate::MoneyCastBlankZero, !sum, 0, QString(), v.moneyCastOfBlankZero);
+                return r;
+            }
             if (!e.distinct && !v.moneyCastOf.isEmpty()) {
                 // SUM/AVG(CAST(x AS money)): one aggregate reads every x itself, the same
                 // values as tsql_sum_4(tsql_money(x)) with one call a row instead of two.

@@ -2,6 +2,7 @@
 
 
 #include "numeric/FixedPoint.h"
+#include "tsql/runtime/TsqlCollation.h"
 #include "tsql/runtime/TsqlContract.h"
 #include "tsql/runtime/TsqlRuntime.h"
 
@@ -93,10 +94,33 @@ void inverse(sqlite3_context* ctx, int, sqlite3_value** argv) { apply(ctx, argv[
 // SUM(CAST(x AS money)) and AVG(CAST(x AS money)) in one step: each value converted as
 // tsql_money converts it (NULL skipped, '' is 0, other text must be a number and fails
 // with the same message) straight into ten-thousandths, never through a binary fraction.
+// BlankZero: of CAST(CASE x WHEN '' THEN '0' ELSE x END AS money), where a text that the
+// collation holds equal to '' counts as 0. Only a text money cannot read needs asking: any
+// text it reads is either blank (0 both ways) or holds a digit or sign, which no collation
+// holds equal to ''.
+bool blankZeroMoney(sqlite3_context* ctx, sqlite3_value* v, qint64* units) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return TsqlRuntime::moneyUnits(ctx, v, units);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (n == 0) {  // 0 either way
+        *units = 0;
+        return true;
+    }
+    if (FixedPoint::parsePlain(p, n, TsqlRuntime::kMoneyScale, true, units)) return true;
+    FixedPoint::Units read;
+    if (FixedPoint::parse(p, n, TsqlRuntime::kMoneyScale, FixedPoint::Rule::Money, &read) == FixedPoint::Parse::Bad &&
+        TsqlCollation::equalsEmpty(p, n)) {
+        *units = 0;
+        return true;
+    }
+    return TsqlRuntime::moneyUnits(ctx, v, units);  // its value, or its error
+}
+
+template <bool BlankZero>
 void applyMoney(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     if (TsqlRuntime::isNull(v)) return;
     qint64 u;
-    if (!TsqlRuntime::moneyUnits(ctx, v, &u)) return;
+    if (!(BlankZero ? blankZeroMoney(ctx, v, &u) : TsqlRuntime::moneyUnits(ctx, v, &u))) return;
     auto* st = static_cast<State*>(sqlite3_aggregate_context(ctx, sizeof(State)));
     if (!st) return sqlite3_result_error_nomem(ctx);
     if (!st->started) {
@@ -108,8 +132,10 @@ void applyMoney(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     st->count += sign;
 }
 
-void stepMoney(sqlite3_context* ctx, int, sqlite3_value** argv) { applyMoney(ctx, argv[0], 1); }
-void inverseMoney(sqlite3_context* ctx, int, sqlite3_value** argv) { applyMoney(ctx, argv[0], -1); }
+template <bool BlankZero>
+void stepMoney(sqlite3_context* ctx, int, sqlite3_value** argv) { applyMoney<BlankZero>(ctx, argv[0], 1); }
+template <bool BlankZero>
+void inverseMoney(sqlite3_context* ctx, int, sqlite3_value** argv) { applyMoney<BlankZero>(ctx, argv[0], -1); }
 
 template <bool Average>
 void result(sqlite3_context* ctx) {
@@ -200,18 +226,25 @@ void resultExtreme(sqlite3_context* ctx) {
 int TsqlAggregates::registerAll(sqlite3* db) {
     using TsqlContract::Aggregate;
     using TsqlContract::aggregateName;
-    const auto add = [db](const QByteArray& name, int scale, bool average, bool castToMoney = false) {
+    using Step = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const auto add = [db](const QByteArray& name, int scale, bool average, Step stepOne = step, Step inverseOne = inverse) {
         return sqlite3_create_window_function(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                               reinterpret_cast<void*>(intptr_t(scale)),
-                                              castToMoney ? stepMoney : step,
+                                              stepOne,
                                               average ? result<true> : result<false>,
                                               average ? result<true> : result<false>,
-                                              castToMoney ? inverseMoney : inverse, nullptr);
+                                              inverseOne, nullptr);
     };
-    for (const bool average : {false, true})
-        if (int rc = add(aggregateName(Aggregate::MoneyCast, average), TsqlRuntime::kMoneyScale, average, true);
+    for (const bool average : {false, true}) {
+        if (int rc = add(aggregateName(Aggregate::MoneyCast, average), TsqlRuntime::kMoneyScale, average,
+                         stepMoney<false>, inverseMoney<false>);
             rc != SQLITE_OK)
             return rc;
+        if (int rc = add(aggregateName(Aggregate::MoneyCastBlankZero, average), TsqlRuntime::kMoneyScale, average,
+                         stepMoney<true>, inverseMoney<true>);
+            rc != SQLITE_OK)
+            return rc;
+    }
     for (int scale = kDynamic; scale <= TsqlContract::kMaxFixedScale; ++scale) {
         for (const bool average : {false, true}) {
             const QByteArray name = scale == kDynamic ? aggregateName(Aggregate::Values, average)

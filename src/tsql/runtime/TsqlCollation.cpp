@@ -267,6 +267,19 @@ int registerOn(sqlite3* db, QString* error) {
     return rc;
 }
 
+bool equalsEmpty(const char* text, int length) {
+    while (length > 0 && text[length - 1] == ' ') --length;
+    if (length == 0) return true;
+    using Closer = void (*)(UCollator*);
+    thread_local const std::unique_ptr<UCollator, Closer> icu(openCollator(nullptr), [](UCollator* c) {
+        if (c) ucol_close(c);
+    });
+    if (!icu) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(icu.get(), text, length, "", 0, &status);
+    return U_SUCCESS(status) && r == UCOL_EQUAL;
+}
+
 int compare(const QByteArray& a, const QByteArray& b) {
     static const std::unique_ptr<Collator> shared = Collator::open(nullptr);
     if (!shared) return a.compare(b);

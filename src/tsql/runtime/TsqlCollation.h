@@ -26,6 +26,10 @@ int registerOn(sqlite3* db, QString* error);
 // closes it (ucol_close); null with *error set when ICU cannot give one.
 UCollator* openCollator(QString* error);
 
+// Whether a UTF-8 text compares equal to '' under the collation: blanks, nothing, or
+// characters the collation ignores. Safe from any thread (a collator per thread).
+bool equalsEmpty(const char* text, int length);
+
 // Compares two UTF-8 texts as the collation does: <0, 0, >0. For tests and tools; opens
 // a collator of its own on first use.
 int compare(const QByteArray& a, const QByteArray& b);

@@ -84,6 +84,7 @@ QByteArray aggregateName(Aggregate kind, bool average, int scale) {
         case Aggregate::Values: return average ? "tsql_avg" : "tsql_sum";
         case Aggregate::Fixed: return (average ? "tsql_avg_" : "tsql_sum_") + QByteArray::number(scale);
         case Aggregate::MoneyCast: return average ? "tsql_avg_money" : "tsql_sum_money";
+        case Aggregate::MoneyCastBlankZero: return average ? "tsql_avg_money0" : "tsql_sum_money0";
         case Aggregate::Decimal: return (average ? "tsql_davg_" : "tsql_dsum_") + QByteArray::number(scale);
     }
     Q_UNREACHABLE();

@@ -93,6 +93,10 @@ enum class Aggregate {
     Values,     // tsql_sum / tsql_avg: whole numbers stay whole, typed by the values
     Fixed,      // tsql_sum_N / tsql_avg_N: exact counts of 10^-N units, N in [0, kMaxFixedScale]
     MoneyCast,  // tsql_sum_money / tsql_avg_money: of CAST(x AS money) in one step
+    // tsql_sum_money0 / tsql_avg_money0: of CAST(CASE x WHEN '' THEN '0' ELSE x END AS money),
+    // the suite's way of summing text amounts, in one step: a text the collation holds
+    // equal to '' counts as 0, any other value as CAST(x AS money) reads it
+    MoneyCastBlankZero,
     Decimal,    // tsql_dsum_N / tsql_davg_N: decimal(38, N), N in [0, kMaxDecimalScale]
 };
 constexpr int kMaxFixedScale = 9;

@@ -31,6 +31,16 @@ bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, int scale, FixedPoint::Rule
 
 // A value converted to money as CAST(x AS money) converts it: '' is 0, four decimals rounded.
 inline bool moneyUnits(sqlite3_context* ctx, sqlite3_value* v, qint64* units) {
+    // A stored amount as plain text is read right here: once per row and item in a report.
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (n == 0) {  // '' is 0
+            *units = 0;
+            return true;
+        }
+        if (FixedPoint::parsePlain(p, n, kMoneyScale, true, units)) return true;
+    }
     return unitsOf(ctx, v, kMoneyScale, FixedPoint::Rule::Money, "money", units);
 }
 
