@@ -55,6 +55,18 @@ private:
             QCOMPARE(raw(QStringLiteral("insert into vals (k, g, a, b, c, m, n) values (%1)").arg(row)), QString());
     }
 
+    // Puts the values (SQL literals) into vals.a, one row each; the row tagged "100 000 ..."
+    // gets 100 000 rows of '0.01' more.
+    void fillA(const QStringList& values) const {
+        QStringList rows;
+        for (int i = 0; i < values.size(); ++i) rows << QStringLiteral("%1, '', %2, '', '', NULL, NULL").arg(i).arg(values[i]);
+        fill(rows);
+        if (QByteArray(QTest::currentDataTag()).startsWith("100 000"))
+            QCOMPARE(raw(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 100000) "
+                                        "insert into vals (k, a) select i, '0.01' from k")),
+                     QString());
+    }
+
     // The statement through Connection, as the program sees it: "a|b" rows or "ERROR: message".
     QString viaConnection(const QString& tsql) const {
         Connection cn;
@@ -119,13 +131,7 @@ private Q_SLOTS:
     void sumAndAverageOfCastText() {
         QFETCH(QStringList, values);
         QFETCH(QString, expected);
-        QStringList rows;
-        for (int i = 0; i < values.size(); ++i) rows << QStringLiteral("%1, '', %2, '', '', NULL, NULL").arg(i).arg(values[i]);
-        fill(rows);
-        if (QByteArray(QTest::currentDataTag()).startsWith("100 000"))
-            QCOMPARE(raw(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 100000) "
-                                        "insert into vals (k, a) select i, '0.01' from k")),
-                     QString());
+        fillA(values);
 
         const QString tsql = QStringLiteral("select sum(cast(a as money)) as s, avg(cast(a as money)) as v from vals");
         const QString fused = translated(tsql);
@@ -150,13 +156,7 @@ private Q_SLOTS:
     void sumAndAverageOfBlankOrText() {
         QFETCH(QStringList, values);
         QFETCH(QString, expected);
-        QStringList rows;
-        for (int i = 0; i < values.size(); ++i) rows << QStringLiteral("%1, '', %2, '', '', NULL, NULL").arg(i).arg(values[i]);
-        fill(rows);
-        if (QByteArray(QTest::currentDataTag()).startsWith("100 000"))
-            QCOMPARE(raw(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < 100000) "
-                                        "insert into vals (k, a) select i, '0.01' from k")),
-                     QString());
+        fillA(values);
         const QString tsql = QStringLiteral(
             "select sum(cast(case a when '' then '0' else a end as money)) as s, "
             "avg(cast(case a when ' ' then '0.00' else a end as money)) as v from vals");

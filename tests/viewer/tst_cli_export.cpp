@@ -244,6 +244,7 @@ private Q_SLOTS:
         QTest::newRow("PNG in capitals") << QStringLiteral("CHART.PNG") << QStringList{"--page", "3"};
     }
     void chartFiles() {
+        if (!PAYSUM_CHARTS) QSKIP("this build draws no charts (no Qt Charts)");
         QFETCH(QString, name);
         QFETCH(QStringList, page);
         const QString path = dir_.filePath(name);
@@ -294,10 +295,14 @@ private Q_SLOTS:
                                                  << QStringLiteral("共 3 页，没有第 4 页");
         QTest::newRow("chart page not a number") << QStringList{"--set", "STATISTICS", "--chart", "x.png", "--page", "二"}
                                                  << QStringLiteral("共 3 页，没有第 二 页");
-        QTest::newRow("chart of an unknown kind") << QStringList{"--set", "STATISTICS", "--chart", "x.jpg"}
-                                                  << QStringLiteral("图表只能存为 .png 或 .svg 文件");
+        // A build without Qt Charts says so instead.
+        const QString noCharts = QStringLiteral("这个版本的程序不绘制图表");
+        QTest::newRow("chart of an unknown kind")
+            << QStringList{"--set", "STATISTICS", "--chart", "x.jpg"}
+            << (PAYSUM_CHARTS ? QStringLiteral("图表只能存为 .png 或 .svg 文件") : noCharts);
         QTest::newRow("chart into a missing folder")
-            << QStringList{"--set", "STATISTICS", "--chart", "/nonexistent/dir/x.svg"} << QStringLiteral("无法写入");
+            << QStringList{"--set", "STATISTICS", "--chart", "/nonexistent/dir/x.svg"}
+            << (PAYSUM_CHARTS ? QStringLiteral("无法写入") : noCharts);
         QTest::newRow("page without chart") << QStringList{"--set", "STATISTICS", "--text", "--page", "1"}
                                             << QStringLiteral("--page 只用于 --chart");
     }

@@ -5,14 +5,18 @@
 #include "platform/PromptService.h"
 #include "viewer/SheetPainter.h"
 #include "viewer/XlsxExport.h"
-#include "viewer/chart/StatChartBuilder.h"
 #include "viewer/chart/StatChartExport.h"
 #include "viewer/chart/StatChartPainter.h"
+#if PAYSUM_CHARTS
+#include "viewer/chart/StatChartBuilder.h"
+#endif
 #include "viewer/forms/TitleHeaderView.h"
 #include "ui_ReportViewerWindow.h"
 
+#if PAYSUM_CHARTS
 #include <QChart>
 #include <QChartView>
+#endif
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -53,10 +57,12 @@ ReportViewerWindow::ReportViewerWindow(const QString& reportDir, const QString& 
     ui->lblTitle->setFont(titleFont);
     setWindowTitle(QStringLiteral("报表浏览 - %1").arg(setId));
 
+#if PAYSUM_CHARTS
     // The chart scrolls when it wants more room than the window has (a long list of posts).
     chartView_ = new QChartView(ui->scrChart);
     chartView_->setRenderHint(QPainter::Antialiasing);
     ui->scrChart->setWidget(chartView_);
+#endif
     ui->tabView->setTabVisible(1, false);
     connect(ui->tabView, &QTabWidget::currentChanged, this, [this] { updateChart(); });
 
@@ -143,13 +149,14 @@ void ReportViewerWindow::showPage(int page) {
                            ui->tblPage->verticalScrollBar()->sizeHint().width();
     ui->pageFrame->setMaximumWidth(std::max({tableWidth, ui->lblTitle->sizeHint().width(),
                                              ui->infoLayout->sizeHint().width(), ui->footLayout->sizeHint().width()}));
-    ui->tabView->setTabVisible(1, StatChart::isStatisticsPage(p));
+    ui->tabView->setTabVisible(1, hasChart());
     updateChart();
     updateControls();
 }
 
 bool ReportViewerWindow::hasChart() const {
-    return current_ > 0 && StatChart::isStatisticsPage(reader().pages()[current_ - 1]);
+    // A build without charts shows the table alone.
+    return PAYSUM_CHARTS && current_ > 0 && StatChart::isStatisticsPage(reader().pages()[current_ - 1]);
 }
 
 bool ReportViewerWindow::showChart(bool chart) {
@@ -161,10 +168,15 @@ bool ReportViewerWindow::showChart(bool chart) {
 bool ReportViewerWindow::isChartShown() const { return hasChart() && ui->tabView->currentIndex() == 1; }
 
 QChart* ReportViewerWindow::chart() const {
+#if PAYSUM_CHARTS
     return isChartShown() && chartView_->chart()->objectName() == QLatin1String("statistics") ? chartView_->chart() : nullptr;
+#else
+    return nullptr;
+#endif
 }
 
 void ReportViewerWindow::updateChart() {
+#if PAYSUM_CHARTS
     // Built only while it is shown: a set of many pages is paged through in the table.
     if (!isChartShown()) return;
     QString error;
@@ -182,6 +194,7 @@ void ReportViewerWindow::updateChart() {
     }
     chartView_->setChart(next);
     delete old;
+#endif
 }
 
 int ReportViewerWindow::widestCell(int column) const {
