@@ -8,6 +8,7 @@
 #include "tsql/runtime/TsqlSqliteErrors.h"
 #include "tsql/parse/TsqlType.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -154,7 +155,7 @@ SqliteBackend::~SqliteBackend() { close(); }
 DbResult<std::unique_ptr<SqliteBackend>> SqliteBackend::open(const QString& path, int commandTimeoutSeconds,
                                                              int pageCacheKiB) {
     if (path.isEmpty()) return DbError{QStringLiteral("连接字符串中没有数据库文件 (Data Source)。"), QString()};
-    if (!QFileInfo(path).isFile()) return DbError{QStringLiteral("数据库文件不存在：%1").arg(path), QString()};
+    if (!QFileInfo(path).isFile()) return DbError{QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(path)), QString()};
 
     std::unique_ptr<SqliteBackend> b(new SqliteBackend());
     const int rc =

@@ -15,8 +15,14 @@ namespace {
 // nullopt when a character has no GBK form, or a byte sequence no character.
 constexpr UINT kGbkCodePage = 936;
 
-std::optional<QByteArray> systemEncode(const QString& text, bool strict) {
-    if (text.isEmpty()) return QByteArray();
+std::optional<QByteArray> systemEncode(const QString& given, bool strict) {
+    if (given.isEmpty()) return QByteArray();
+    // The code page replaces each half of a surrogate pair: one "?" for a character GBK lacks,
+    // as the other platforms' converter gives, needs the pair made one character first.
+    QString text = given;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) text.replace(i, 2, QStringLiteral("?"));
+    const bool replaced = text.size() != given.size();
     const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
     BOOL usedDefault = FALSE;
     const int n = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), nullptr, 0,
@@ -24,7 +30,7 @@ std::optional<QByteArray> systemEncode(const QString& text, bool strict) {
     QByteArray out(n, Qt::Uninitialized);
     WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), out.data(), n, "?",
                         &usedDefault);
-    if (strict && usedDefault) return std::nullopt;
+    if (strict && (usedDefault || replaced)) return std::nullopt;
     return out;
 }
 

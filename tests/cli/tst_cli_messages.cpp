@@ -158,8 +158,8 @@ private Q_SLOTS:
         p.setWorkingDirectory(work.path());
         p.start(TestPaths::program(QStringLiteral("paysum-cli")), full);
         QVERIFY(p.waitForFinished(120000));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = TestPaths::programText(p.readAllStandardError());
+        const QString printed = TestPaths::programText(p.readAllStandardOutput());
         QVERIFY2(p.exitCode() == 0, qPrintable(err));
         QCOMPARE(err, QString());
         QVERIFY2(printed.startsWith(out), qPrintable(printed));

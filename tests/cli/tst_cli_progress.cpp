@@ -67,7 +67,7 @@ private Q_SLOTS:
         p.start(script, {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+        const QString shown = TestPaths::programText(p.readAllStandardOutput());
         QVERIFY2(shown.contains(QStringLiteral("\r\x1b[K演示数据库：工资数据 2026-10（第 1/2 期）")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("\r\x1b[K演示数据库：索引")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("\r\x1b[K") + db + QStringLiteral("：")), qPrintable(shown));  // cleared first

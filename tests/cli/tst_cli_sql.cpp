@@ -116,7 +116,7 @@ private Q_SLOTS:
         QTest::newRow("missing database") << QStringList{QStringLiteral("--db"),
                                                          QStringLiteral("Provider=SQLite;Data Source=/nonexistent/x.db"),
                                                          QStringLiteral("select 1")}
-                                          << QStringLiteral("/nonexistent/x.db");
+                                          << QDir::toNativeSeparators(QStringLiteral("/nonexistent/x.db"));
         QTest::newRow("no statement") << QStringList{} << QStringLiteral("缺少 STATEMENT（或 --file F）\n用法：paysum-cli sql");
         QTest::newRow("unreadable script") << QStringList{QStringLiteral("--file"), QStringLiteral("/nonexistent/s.sql")}
                                            << QStringLiteral("无法读取脚本 /nonexistent/s.sql：");

@@ -172,8 +172,8 @@ private Q_SLOTS:
                  made.out.trimmed(), QStringLiteral("--text")});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
-        QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("无法写出")),
-                 qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        QVERIFY2(TestPaths::programText(p.readAllStandardError()).contains(QStringLiteral("无法写出")),
+                 qPrintable(TestPaths::programText(p.readAllStandardError())));
     }
 #endif
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
                                               QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mountPoint.path()});
         if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
             QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: ") +
-                             QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()));
+                             TestPaths::programText(mount.readAllStandardError()).trimmed()));
         const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint.path()}); });
         const QDir full(mountPoint.path());
 
@@ -233,7 +233,7 @@ private Q_SLOTS:
                     QStringLiteral("--text")});
         QVERIFY(text.waitForFinished(60000));
         QCOMPARE(text.exitCode(), 1);
-        QVERIFY2(QString::fromUtf8(text.readAllStandardError()).contains(QStringLiteral("无法写出")), "no message");
+        QVERIFY2(TestPaths::programText(text.readAllStandardError()).contains(QStringLiteral("无法写出")), "no message");
 
         QVERIFY(!settings.set(QStringLiteral("paysum"), QStringLiteral("s"), QStringLiteral("k"), QString(3000, QLatin1Char('v')),
                               &error));

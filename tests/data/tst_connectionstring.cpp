@@ -34,8 +34,13 @@ private Q_SLOTS:
         QTest::newRow("only the provider") << "Provider=MSDASQL.1" << false << "" << "";
         QTest::newRow("a provider that merely starts alike stays") << "Provider=MSDASQLX;DSN=a" << false
                                                                   << "Provider=MSDASQLX;DSN=a" << "";
+#ifdef Q_OS_WIN
+        QTest::newRow("embedded absolute") << "Provider=SQLite;Data Source=C:/data/pay.db" << true << ""
+                                           << "C:/data/pay.db";
+#else
         QTest::newRow("embedded absolute") << "Provider=SQLite;Data Source=/data/pay.db" << true << ""
                                            << "/data/pay.db";
+#endif
         QTest::newRow("embedded relative") << "provider=sqlite; data source = demo/pay.db;" << true << ""
                                            << "/prog/demo/pay.db";
     }

@@ -54,7 +54,7 @@ private:
             p.waitForFinished();
             return {-1, QString(), QStringLiteral("did not finish")};
         }
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), TestPaths::programText(p.readAllStandardOutput()), TestPaths::programText(p.readAllStandardError())};
     }
 
 private Q_SLOTS:

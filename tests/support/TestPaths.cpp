@@ -34,6 +34,14 @@ QString makeDatabase(const QString& path, const QString& sqlScript) {
     return error;
 }
 
+QString programText(const QByteArray& printed) {
+    QString text = QString::fromLocal8Bit(printed);
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
 ProgramRun runProgram(const QString& name, const QStringList& args, int timeoutMs) {
     QProcess p;
     p.start(program(name), args);
@@ -42,7 +50,7 @@ ProgramRun runProgram(const QString& name, const QStringList& args, int timeoutM
         p.waitForFinished();
         return {-1, QString(), QStringLiteral("did not finish")};
     }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), programText(p.readAllStandardOutput()), programText(p.readAllStandardError())};
 }
 
 }  // namespace TestPaths

@@ -12,7 +12,12 @@ QString program(const QString& name);  // a program of build/bin, with the platf
 // Runs the script with SQLite into a new file at path; returns an error text or "".
 QString makeDatabase(const QString& path, const QString& sqlScript);
 
-// A built program run to its end: exit code and what it printed (UTF-8).
+// What a built program printed, as text: the programs write in the system's 8-bit encoding
+// (UTF-8 here, the ANSI code page on Windows), and on Windows the C runtime ends lines with
+// "\r\n", made "\n" here so that one expectation serves both.
+QString programText(const QByteArray& printed);
+
+// A built program run to its end: exit code and what it printed (programText).
 struct ProgramRun {
     int code = -1;
     QString out;

@@ -35,7 +35,7 @@ private:
         QProcess p;
         p.start(TestPaths::program(QStringLiteral("paysum-cli")), QStringList{QStringLiteral("export")} + args);
         if (!p.waitForFinished(60000)) return {-1, QByteArray(), QStringLiteral("did not finish")};
-        return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), p.readAllStandardOutput(), TestPaths::programText(p.readAllStandardError())};
     }
     QVector<ViewerPage> pages(const QString& id) const {
         ReportSetReader reader(dir_.path(), id);
@@ -98,8 +98,9 @@ private Q_SLOTS:
     void textGoesToStandardOutput() {
         const Run r = cli({QStringLiteral("--dir"), dir_.path(), QStringLiteral("--set"), summary_, QStringLiteral("--text")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(QString::fromUtf8(r.out), TextExport::render(pages(summary_)));
-        QVERIFY(r.out.contains(QStringLiteral("\n合计          17  56,679.40  10,200.00  170.25\n").toUtf8()));
+        const QString text = TestPaths::programText(r.out);
+        QCOMPARE(text, TextExport::render(pages(summary_)));
+        QVERIFY(text.contains(QStringLiteral("\n合计          17  56,679.40  10,200.00  170.25\n")));
     }
 
     void csvFile() {
@@ -218,6 +219,7 @@ private Q_SLOTS:
         const QString xlsx = dir.filePath(QStringLiteral("titles.xlsx"));
         const Run r = cli({QStringLiteral("--dir"), dir.path(), QStringLiteral("--set"), id, QStringLiteral("--xlsx"), xlsx});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        if (noReader()) QSKIP("reading the workbook back needs python3 with openpyxl, not found here");
         const QJsonArray sheets = readXlsx(xlsx);
         QCOMPARE(sheets.size(), 1);
         const QJsonObject sheet = sheets[0].toObject();
