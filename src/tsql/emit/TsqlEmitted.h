@@ -27,10 +27,11 @@ struct TsqlEmitted {
     QString moneyCastOf;
     bool moneyCastOfPlain = false;
     // Set when sql is CASE x WHEN '' THEN '0' ELSE x END over a text column x compared under
-    // the collation: {x, that CASE's sql}. A money cast of it carries x on as
-    // moneyCastOfBlankZero, which the money sums read in one step
-    // (TsqlContract::Aggregate::MoneyCastBlankZero).
-    QStringList blankZeroOf;
+    // the collation: x, and that CASE's sql (blankZeroCase) to tell it is still written so. A
+    // money cast of it carries x on as moneyCastOfBlankZero, which the money sums read in one
+    // step (TsqlContract::Aggregate::MoneyCastBlankZero).
+    QString blankZeroOf;
+    QString blankZeroCase;
     QString moneyCastOfBlankZero;
     // Set when sql is tsql_mcalc(...): its program and arguments, which an enclosing money
     // operation takes over into one call. moneyFirstArgCanFail: the first argument is more

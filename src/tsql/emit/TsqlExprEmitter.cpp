@@ -257,8 +257,8 @@ void noteMoneyCast(TsqlEmitted& e, const TsqlEmitted& operand) {
     e.moneyCastOf = operand.sql;
     e.moneyCastOfPlain = operand.plain();
     // Only while the CASE is written as it was noted (not wrapped or changed since).
-    if (operand.blankZeroOf.size() == 2 && operand.blankZeroOf[1] == operand.sql)
-        e.moneyCastOfBlankZero = operand.blankZeroOf[0];
+    if (!operand.blankZeroOf.isEmpty() && operand.blankZeroCase == operand.sql)
+        e.moneyCastOfBlankZero = operand.blankZeroOf;
 }
 
 // A tree with more than TsqlContract::kMoneyCalcArgs arguments takes the first call's
@@ -931,7 +931,10 @@ TsqlEmitted TsqlExprEmitter::caseExpr(const TsqlExpr& e, const Context& c) {
     if (allText && whens.size() == 1 && e.hasElse && operand.column && whens[0].stringLiteral &&
         TsqlSqlText::withoutTrailingBlanks(whens[0].literal).isEmpty() && zeroMoney(results[0]) &&
         results.back().column && results.back().sql == operandSql)
-        r.blankZeroOf = {operandSql, sql};
+    {
+        r.blankZeroOf = operandSql;
+        r.blankZeroCase = sql;
+    }
     return r;
 }
 

@@ -297,21 +297,13 @@ void fnDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 int TsqlDateFunctions::registerAll(sqlite3* db) {
     using TsqlContract::Fn;
-    struct Entry {
-        Fn fn;
-        void (*impl)(sqlite3_context*, int, sqlite3_value**);
-        bool deterministic;
-    };
-    static const Entry entries[] = {
-        {Fn::DateConvert, fnConvert, true}, {Fn::DateText, fnText, true}, {Fn::DateNow, fnNow, false},
-        {Fn::DateAdd, fnAdd, true},         {Fn::DateDiff, fnDiff, true}, {Fn::DatePartOf, fnPart, true},
-        {Fn::DateName, fnName, true},
-    };
-    for (const Entry& e : entries) {
-        const int rc = sqlite3_create_function_v2(db, TsqlContract::name(e.fn), TsqlContract::arity(e.fn),
-                                                  SQLITE_UTF8 | (e.deterministic ? SQLITE_DETERMINISTIC : 0),
-                                                  nullptr, e.impl, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return SQLITE_OK;
+    return TsqlRuntime::registerScalars(db, {
+                                                {Fn::DateConvert, fnConvert},
+                                                {Fn::DateText, fnText},
+                                                {Fn::DateNow, fnNow, false},
+                                                {Fn::DateAdd, fnAdd},
+                                                {Fn::DateDiff, fnDiff},
+                                                {Fn::DatePartOf, fnPart},
+                                                {Fn::DateName, fnName},
+                                            });
 }

@@ -608,11 +608,7 @@ void fnCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 int TsqlFunctions::registerAll(sqlite3* db) {
-    struct Entry {
-        Fn fn;
-        void (*impl)(sqlite3_context*, int, sqlite3_value**);
-    };
-    static const Entry entries[] = {
+    return TsqlRuntime::registerScalars(db, {
         {Fn::Int, fnInt},
         {Fn::Money, fnMoney},
         {Fn::Decimal, fnDecimal},
@@ -637,12 +633,5 @@ int TsqlFunctions::registerAll(sqlite3* db) {
         {Fn::Substring, fnSubstring},
         {Fn::Upper, fnCase<true>},
         {Fn::Lower, fnCase<false>},
-    };
-    for (const Entry& e : entries) {
-        const int rc = sqlite3_create_function_v2(db, TsqlContract::name(e.fn), TsqlContract::arity(e.fn),
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, e.impl, nullptr,
-                                                  nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return SQLITE_OK;
+                                            });
 }

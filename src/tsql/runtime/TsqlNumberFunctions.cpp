@@ -137,16 +137,5 @@ void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 int TsqlNumberFunctions::registerAll(sqlite3* db) {
     using TsqlContract::Fn;
-    struct Entry {
-        Fn fn;
-        void (*impl)(sqlite3_context*, int, sqlite3_value**);
-    };
-    static const Entry entries[] = {{Fn::Round, fnRound}, {Fn::Str, fnStr}};
-    for (const Entry& e : entries) {
-        const int rc = sqlite3_create_function_v2(db, TsqlContract::name(e.fn), TsqlContract::arity(e.fn),
-                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, e.impl, nullptr,
-                                                  nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc;
-    }
-    return SQLITE_OK;
+    return TsqlRuntime::registerScalars(db, {{Fn::Round, fnRound}, {Fn::Str, fnStr}});
 }

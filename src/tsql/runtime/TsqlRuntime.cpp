@@ -162,4 +162,14 @@ bool moneyArith(sqlite3_context* ctx, TsqlContract::ArithOp op, qint64 a, qint64
     return ok;
 }
 
+int registerScalars(sqlite3* db, std::initializer_list<Scalar> scalars) {
+    for (const Scalar& s : scalars) {
+        const int rc = sqlite3_create_function_v2(db, TsqlContract::name(s.fn), TsqlContract::arity(s.fn),
+                                                  SQLITE_UTF8 | (s.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
+                                                  s.impl, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace TsqlRuntime

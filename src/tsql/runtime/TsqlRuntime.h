@@ -4,6 +4,7 @@
 #include "tsql/runtime/TsqlContract.h"
 
 #include <QString>
+#include <initializer_list>
 #include <sqlite3.h>
 
 // What the runtime functions and aggregates share: the server's messages set on an SQLite
@@ -61,5 +62,15 @@ bool isDigits(sqlite3_value* v);
 // Money arithmetic on ten-thousandths (+ - * /): a product rounded, a quotient cut to four
 // decimals, as the server computes money; fails on overflow and division by zero.
 bool moneyArith(sqlite3_context* ctx, TsqlContract::ArithOp op, qint64 a, qint64 b, qint64* out);
+
+// A scalar function of the contract and what runs it.
+struct Scalar {
+    TsqlContract::Fn fn;
+    void (*impl)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic = true;  // false: its value may change between statements (GETDATE)
+};
+// Registers each under its contract name and arity, without user data; SQLITE_OK or the
+// first error.
+int registerScalars(sqlite3* db, std::initializer_list<Scalar> scalars);
 
 }  // namespace TsqlRuntime
