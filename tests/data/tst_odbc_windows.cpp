@@ -1,3 +1,4 @@
+#include "OdbcSample.h"
 #include "data/Connection.h"
 #include "support/TestPaths.h"
 
@@ -37,11 +38,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         dbPath_ = dir_.filePath(QStringLiteral("odbc.db"));
-        QCOMPARE(TestPaths::makeDatabase(dbPath_, QStringLiteral(
-            "create table t (id bigint, name varchar(20), amount decimal(12,4), note varchar(10));"
-            "insert into t values (1, '张三', 1234.5678, 'x');"
-            "insert into t values (2, '李四', -0.01, NULL);"
-            "insert into t values (3000000000, '', 0, '');")), QString());
+        QCOMPARE(TestPaths::makeDatabase(dbPath_, OdbcSample::tableSql()), QString());
         driverPath_ = hostPath(dbPath_);
         QVERIFY(!driverPath_.isEmpty());
         Connection probe;
@@ -51,30 +48,12 @@ private Q_SLOTS:
                                  .arg(s.error().text())));
     }
 
-    void queriesTextNumbersAndNull_data() {
-        QTest::addColumn<QString>("prefix");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("as the suite writes it") << QStringLiteral("Provider=MSDASQL;");
-    }
+    void queriesTextNumbersAndNull_data() { OdbcSample::addPrefixes(); }
     void queriesTextNumbersAndNull() {
         QFETCH(QString, prefix);
-        Connection cn;
-        const DbStatus s = cn.open(prefix + conn());
-        QVERIFY2(s.ok(), qPrintable(s ? QString() : s.error().text()));
-        QCOMPARE(cn.kind(), ConnectionString::Kind::Odbc);
-        auto r = cn.query(QStringLiteral("select id, name, amount, note from t order by id"));
-        QVERIFY2(r.ok(), qPrintable(r ? QString() : r.error().text()));
-        RecordSet& rs = *r;
-        QCOMPARE(rs.recordCount(), 3);
-        QCOMPARE(rs.value(QStringLiteral("id")).kind(), Value::Kind::Integer);
-        QCOMPARE(rs.text(QStringLiteral("name")), QStringLiteral("张三"));
-        QCOMPARE(rs.text(QStringLiteral("amount")), QStringLiteral("1234.5678"));
-        rs.moveNext();
-        QCOMPARE(rs.text(QStringLiteral("amount")), QStringLiteral("-0.01"));
-        QVERIFY(rs.value(QStringLiteral("note")).isNull());
-        rs.moveNext();
-        QCOMPARE(rs.value(QStringLiteral("id")).toInteger(), qint64(3000000000));
-        QCOMPARE(rs.text(QStringLiteral("note")), QString());
+        OdbcSample::checkRows(prefix + conn(), [](const RecordSet& rs) {
+            QCOMPARE(rs.text(QStringLiteral("note")), QString());
+        });
     }
 
     void changesAndErrorsCarryTheDriversWord() {
