@@ -12,7 +12,8 @@
 // stats:   the statistics' database work in the mode 部门+月份 over every period of the
 //          database: the work table made anew and filled from every formula (one insert per
 //          period and payroll table), then the detail and the totals grouped through a
-//          temporary table; the detail and totals rows read.
+//          temporary table; the detail and totals rows read. Ours runs in one transaction
+//          that owns the work table, as the program does.
 // post:    the statistics by post: GROUP BY pay_post ... ORDER BY pay_post over a work table
 //          of the newest period (tmpPostSum, made once by the stand-in, untimed), ours under
 //          the server's collation, native with SQLite's binary grouping; --out writes the rows
@@ -345,9 +346,12 @@ double runOurs(const QString& path, const QString& work, const Work& w, QStringL
         const std::optional<StatMode> mode = StatMode::fromText(QStringLiteral("部门+月份"));
         QElapsedTimer t;
         t.start();
+        // In one transaction that owns the work table, as the program runs it.
+        if (const DbStatus owned = cn.beginExclusive(QStringLiteral("tmpYearSum")); !owned) die(owned.error().message);
         const auto detail = YearSum::BuildYearSum(cn, {w.firstPeriod, w.lastPeriod, QStringLiteral("*"), *mode, {}});
         if (!detail) die(detail.error().message);
         const auto totals = YearSum::GetYearSumTotal(cn, *mode);
+        if (const DbStatus done = cn.commit(); !done) die(done.error().message);
         const double taken = seconds(t);
         if (!totals) die(totals.error().message);
         if (result) {

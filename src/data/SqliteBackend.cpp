@@ -243,7 +243,33 @@ DbResult<StatementResult> SqliteBackend::stream(const QString& sql, RowSink& sin
     clock_.invalidate();
     if (!s) return s.error();
     result.rowsAffected = sqlite3_total_changes64(db_) - changesBefore;
+    if (const DbStatus written = keepCacheForReading(result.rowsAffected); !written) return DbError{written.error().message, sql};
     return result;
+}
+
+DbStatus SqliteBackend::keepCacheForReading(qint64 changed) {
+    if (sqlite3_get_autocommit(db_)) {
+        writingOut_ = false;
+        return DbStatus();
+    }
+    // SQLite writes changed pages out in mid-transaction only once nine tenths of the cache
+    // hold them: a long transaction that fills a work table then reads through the tenth left,
+    // every page read pushing out the one before (ten times the reads of the same statements
+    // outside a transaction). Once that has happened in this transaction, the changed pages
+    // are written out after each statement that made more, so that the cache stays for
+    // reading. A transaction that fits the cache is left as it is: its pages are written at
+    // the commit, and other connections keep reading until then.
+    int spills = 0, highest = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_SPILL, &spills, &highest, 0);
+    if (spills != spillsSeen_) {
+        spillsSeen_ = spills;
+        writingOut_ = true;
+    }
+    if (!writingOut_ || changed <= 0) return DbStatus();
+    const int rc = sqlite3_db_cacheflush(db_);
+    // Busy: another connection still reads; the pages wait for the commit, as before.
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY) return guarded(DbStatus(), QString());
+    return DbError{TsqlSqliteErrors::serverMessage(db_, rc, QString::fromUtf8(sqlite3_errstr(rc)), QString()), QString()};
 }
 
 DbStatus SqliteBackend::runTsql(const QString& sql, RowSink& sink, bool& hasRows) {
@@ -378,6 +404,7 @@ DbStatus SqliteBackend::beginWriting(const QString& waitedInVain) {
     // The write lock at once: SQLite lets a transaction that has read wait for no writer (it
     // refuses the lock at once, since both could be waiting for the other), so the waiting
     // is done here, by the busy handler, before anything is read.
+    writingOut_ = false;
     const DbStatus s = runPlain("BEGIN IMMEDIATE");
     if (!s && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY) return DbError{waitedInVain, QString()};
     return guarded(s, QStringLiteral("BEGIN IMMEDIATE"));

@@ -58,6 +58,9 @@ private:
                        const QVector<TsqlType>* types = nullptr);
     DbStatus runTsql(const QString& sql, RowSink& sink, bool& hasRows);
     static int onProgress(void* self);
+    // After a statement: in a transaction that has outgrown the page cache, its changed pages
+    // are written out now (see the definition); an error is the write's (a full disk).
+    DbStatus keepCacheForReading(qint64 changed);
 
     std::unique_ptr<TsqlSession> tsql_;  // ends before the handle closes
     sqlite3* db_ = nullptr;
@@ -65,4 +68,6 @@ private:
     int lockWaitMs_ = 0;  // how long a statement waits for another connection's lock
     QElapsedTimer clock_;
     bool timedOut_ = false;
+    int spillsSeen_ = 0;       // SQLite's count of pages written out of an outgrown cache
+    bool writingOut_ = false;  // this transaction has outgrown the cache
 };

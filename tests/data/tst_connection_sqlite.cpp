@@ -217,6 +217,40 @@ private Q_SLOTS:
                  QStringLiteral("4"));
     }
 
+    // A transaction far larger than the page cache (its pages written out in mid-transaction,
+    // as the statistics' work table is) still reads its own rows and ends whole either way.
+    void transactionLargerThanTheCacheEndsWhole_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+    void transactionLargerThanTheCacheEndsWhole() {
+        QFETCH(bool, commit);
+        Connection::Options small;
+        small.pageCacheKiB = 64;
+        Connection cn;
+        QVERIFY(cn.open(conn(), small).ok());
+        QVERIFY(cn.execute(QStringLiteral("create table work (n int, pad varchar(200))")).ok());
+        QVERIFY(cn.beginExclusive(QStringLiteral("work")).ok());
+        QVERIFY(cn.execute(QStringLiteral("update dept set head = 100")).ok());
+        QVERIFY(cn.execute(QStringLiteral("insert into work values (1, replicate('x', 200))")).ok());
+        for (int i = 0; i < 12; ++i) {  // 4 096 rows, about 1 MiB: sixteen times the cache
+            auto n = cn.execute(QStringLiteral("insert into work select n + 1, pad from work"));
+            QVERIFY2(n.ok(), qPrintable(n.error().message));
+            QCOMPARE(*n, qint64(1) << i);
+        }
+        QCOMPARE(cn.query(QStringLiteral("select count(*) as n, sum(n) as s from work"))->text(QStringLiteral("s")),
+                 QStringLiteral("28672"));
+        QVERIFY(commit ? cn.commit().ok() : cn.rollback().ok());
+
+        Connection other;
+        QVERIFY(other.open(conn()).ok());
+        QCOMPARE(other.query(QStringLiteral("select count(*) as n from work"))->text(QStringLiteral("n")),
+                 commit ? QStringLiteral("4096") : QStringLiteral("0"));
+        QCOMPARE(other.query(QStringLiteral("select min(head) as h from dept"))->text(QStringLiteral("h")),
+                 commit ? QStringLiteral("100") : QStringLiteral("0"));
+    }
+
     // The resource a transaction owns reaches the server inside a statement: a plain name or
     // nothing, and a refused one leaves no transaction open.
     void exclusiveResourceIsAPlainName_data() {
