@@ -2,11 +2,13 @@
 
 #include "cli/CommandOptions.h"
 #include "cli/DemoDbCommand.h"
-#include "cli/ExportCommand.h"
+#include "cli/ExportUsage.h"
 #include "cli/FormulasCommand.h"
 #include "cli/SqlCommand.h"
 #include "cli/StatsCommand.h"
 #include "cli/SummaryCommand.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -16,10 +18,8 @@ void printUsage(QTextStream& s) {
     s << QStringLiteral("COMMAND --help 显示该命令的用法。") << '\n';
 }
 
-using Command = int (*)(const QStringList&, QTextStream&, QTextStream&);
-
 // "COMMAND --help" prints that command's usage.
-int run(Command command, QString (*usage)(), const QStringList& args, QTextStream& out, QTextStream& err) {
+int run(BatchCommand command, QString (*usage)(), const QStringList& args, QTextStream& out, QTextStream& err) {
     if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
         out << CommandOptions::usageText(usage()) << '\n';
         return 0;
@@ -29,7 +29,7 @@ int run(Command command, QString (*usage)(), const QStringList& args, QTextStrea
 
 }  // namespace
 
-int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err, BatchCommand exportCommand) {
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         printUsage(args.isEmpty() ? err : out);
         return args.isEmpty() ? 1 : 0;
@@ -44,11 +44,32 @@ int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err) {
         return run([](const QStringList& a, QTextStream& o, QTextStream& e) { return runStatsCommand(a, o, e); },
                    statsUsage, rest, out, err);
     if (command == QLatin1String("demo-db")) return run(runDemoDbCommand, demoDbUsage, rest, out, err);
-    if (command == QLatin1String("export"))
-        return run([](const QStringList& a, QTextStream& o, QTextStream& e) { return runExportCommand(a, o, e); },
-                   exportUsage, rest, out, err);
+    if (command == QLatin1String("export")) {
+        if (exportCommand) return run(exportCommand, exportUsage, rest, out, err);
+        err << QStringLiteral("这个程序不导出报表，导出由 %1 完成").arg(QLatin1String(exportProgramName())) << '\n';
+        return 1;
+    }
     if (command == QLatin1String("formulas")) return run(runFormulasCommand, formulasUsage, rest, out, err);
     err << QStringLiteral("未知命令：") << command << '\n';
     printUsage(err);
     return 1;
+}
+
+int runBatchProgram(const QStringList& args, BatchCommand exportCommand) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+#ifdef Q_OS_WIN
+    // The console shows the ANSI code page, not UTF-8.
+    out.setEncoding(QStringConverter::System);
+    err.setEncoding(QStringConverter::System);
+#endif
+    int code = runBatchTool(args, out, err, exportCommand);
+    out.flush();
+    // Output redirected to a full disk must not end as a success.
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << QStringLiteral("无法写出结果（输出设备已满或已关闭）") << '\n';
+        code = 1;
+    }
+    err.flush();
+    return code;
 }

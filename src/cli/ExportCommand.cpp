@@ -1,6 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/CommandOptions.h"
+#include "cli/ExportUsage.h"
 #include "viewer/CsvExport.h"
 #include "viewer/PdfExport.h"
 #include "viewer/ReportSetReader.h"
@@ -12,14 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-
-QString exportUsage() {
-    return QStringLiteral(
-        "paysum-cli export --dir DIR --set ID (--pdf FILE | --csv FILE | --xlsx FILE | --text |\n"
-        "                  --chart FILE.png|FILE.svg [--page N])\n"
-        "  把一套写完的报表按报表浏览器显示的样子输出：PDF、CSV（UTF-8）、Excel，或文本到标准输出；\n"
-        "  工资总额统计表的第 N 页（默认第 1 页）也可以画成图表，存为 PNG 或 SVG");
-}
 
 namespace {
 
@@ -124,9 +117,9 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (!csv.isEmpty()) {
         if (CsvExport::writeFile(reader.pages(), csv, &error, files)) return 0;
     } else if (!xlsx.isEmpty()) {
-        const auto rowsOf = [&reader](int page) -> XlsxExport::RowFeed {
-            return [&reader, page](const std::function<void(const QStringList&)>& take, QString* why) {
-                return reader.readRows(page + 1, take, why);
+        const auto rowsOf = [&reader](int index) -> XlsxExport::RowFeed {
+            return [&reader, index](const std::function<void(const QStringList&)>& take, QString* why) {
+                return reader.readRows(index + 1, take, why);
             };
         };
         if (XlsxExport::writeFile(reader.pages(), rowsOf, xlsx, &error, files)) return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/ExportUsage.h"
 #include "platform/FileWriter.h"
 
 #include <QStringList>
@@ -13,5 +14,3 @@
 // run exits 1.
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
                      FileWriter& files = FileWriter::disk());
-// The command's synopsis and what it does (the one text of its usage).
-QString exportUsage();

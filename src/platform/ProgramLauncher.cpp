@@ -1,11 +1,18 @@
 #include "platform/ProgramLauncher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <string>
+#else
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #endif
 
 namespace ProgramLauncher {
@@ -52,6 +59,57 @@ bool startWithRecord(const QString& program, const QString& record, const QStrin
 #endif
     p.setWorkingDirectory(workingDir);
     return p.startDetached(pid);
+}
+
+int handOver(const QString& program, char** argv, QString* error) {
+    const auto failed = [&](const QString& why) {
+        if (error) *error = QStringLiteral("无法启动程序 %1：%2").arg(QDir::toNativeSeparators(program), why);
+        return -1;
+    };
+    if (!QFileInfo(program).isFile()) {
+        if (error) *error = QStringLiteral("找不到程序：%1").arg(QDir::toNativeSeparators(program));
+        return -1;
+    }
+#ifdef Q_OS_WIN
+    Q_UNUSED(argv);
+    // The command line after this program's own name, exactly as it came.
+    const wchar_t* rest = GetCommandLineW();
+    if (*rest == L'"') {
+        ++rest;
+        while (*rest && *rest != L'"') ++rest;
+        if (*rest) ++rest;
+    } else {
+        while (*rest && *rest != L' ' && *rest != L'\t') ++rest;
+    }
+    const std::wstring path = QDir::toNativeSeparators(program).toStdWString();
+    std::wstring commandLine = L"\"" + path + L"\"" + rest;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE h = GetStdHandle(which);
+        if (h && h != INVALID_HANDLE_VALUE) SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    }
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
+        return failed(QStringLiteral("系统错误 %1").arg(GetLastError()));
+    CloseHandle(pi.hThread);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    return int(code);
+#else
+    const QByteArray path = QFile::encodeName(program);
+    char* const self = argv[0];
+    argv[0] = const_cast<char*>(path.constData());
+    ::execv(path.constData(), argv);
+    argv[0] = self;
+    return failed(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
 }
 
 }  // namespace ProgramLauncher

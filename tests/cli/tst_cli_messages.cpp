@@ -1,3 +1,4 @@
+#include "cli/ExportCommand.h"
 #include "support/BatchRun.h"
 #include "support/TestPaths.h"
 
@@ -17,7 +18,7 @@ class TestCliMessages : public QObject {
 private:
     using Run = BatchRun;
     static Run cli(const QStringList& args) {
-        return runBatch(args);
+        return runBatch(args, [](const QStringList& a, QTextStream& o, QTextStream& e) { return runExportCommand(a, o, e); });
     }
 
 private Q_SLOTS:
@@ -169,6 +170,39 @@ private Q_SLOTS:
             QVERIFY2(QFile::exists(QDir(work.filePath(QStringLiteral("out"))).filePath(id + QStringLiteral(".end"))),
                      qPrintable(id));
         }
+    }
+
+    // "export" runs in a program of its own beside the batch tool: handed over with its
+    // arguments as they came (blanks, quotes, Chinese), its output and its exit code.
+    void exportIsHandedOverWhole_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("usage") << QStringList{"export", "--dir", "d", "--set", "1", "--pdf"};
+        QTest::newRow("a set that is not there")
+            << QStringList{"export", "--dir", QStringLiteral("报表 \"一\" 月"), "--set", "1", "--text"};
+        QTest::newRow("help") << QStringList{"export", "--help"};
+    }
+    void exportIsHandedOverWhole() {
+        QFETCH(QStringList, args);
+        const Run inProcess = cli(args);
+        const TestPaths::ProgramRun handed = TestPaths::runProgram(QStringLiteral("paysum-cli"), args);
+        QCOMPARE(handed.code, inProcess.code);
+        QCOMPARE(handed.out, inProcess.out);
+        QCOMPARE(handed.err, inProcess.err);
+    }
+
+    // Without its companion the batch tool says which program is missing.
+    void exportWithoutItsProgram() {
+        QTemporaryDir alone;
+        const QString cli = TestPaths::program(QStringLiteral("paysum-cli"));
+        const QString copy = QDir(alone.path()).filePath(QFileInfo(cli).fileName());
+        QVERIFY(QFile::copy(cli, copy));
+        QProcess p;
+        p.start(copy, {QStringLiteral("export"), QStringLiteral("--help")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = TestPaths::programText(p.readAllStandardError());
+        QVERIFY2(err.startsWith(QStringLiteral("找不到程序：")) && err.contains(QStringLiteral("paysum-export")), qPrintable(err));
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
     }
 };
 

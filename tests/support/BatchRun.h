@@ -13,10 +13,11 @@ struct BatchRun {
     QString err;
 };
 
-inline BatchRun runBatch(const QStringList& args) {
+// exportCommand: "export" in-process too (the program paysum-export's part).
+inline BatchRun runBatch(const QStringList& args, BatchCommand exportCommand = nullptr) {
     BatchRun r;
     QTextStream o(&r.out), e(&r.err);
-    r.code = runBatchTool(args, o, e);
+    r.code = runBatchTool(args, o, e, exportCommand);
     o.flush();
     e.flush();
     return r;
