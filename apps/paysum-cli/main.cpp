@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
             ProgramLauncher::programPath(QCoreApplication::applicationDirPath(), QLatin1String(exportProgramName())), argv,
             &error);
         if (code >= 0) return code;
-        QTextStream(stderr) << error << '\n';
+        QTextStream err(stderr);
+        useConsoleEncoding(err);
+        err << error << '\n';
         return 1;
     }
     return runBatchProgram(app.arguments().mid(1));

@@ -55,14 +55,20 @@ int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err, Ba
     return 1;
 }
 
+void useConsoleEncoding(QTextStream& stream) {
+#ifdef Q_OS_WIN
+    // The console shows the ANSI code page, not UTF-8.
+    stream.setEncoding(QStringConverter::System);
+#else
+    Q_UNUSED(stream);
+#endif
+}
+
 int runBatchProgram(const QStringList& args, BatchCommand exportCommand) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-#ifdef Q_OS_WIN
-    // The console shows the ANSI code page, not UTF-8.
-    out.setEncoding(QStringConverter::System);
-    err.setEncoding(QStringConverter::System);
-#endif
+    useConsoleEncoding(out);
+    useConsoleEncoding(err);
     int code = runBatchTool(args, out, err, exportCommand);
     out.flush();
     // Output redirected to a full disk must not end as a success.

@@ -18,5 +18,9 @@ int runBatchTool(const QStringList& args, QTextStream& out, QTextStream& err, Ba
 // written whole (redirected to a full disk).
 int runBatchProgram(const QStringList& args, BatchCommand exportCommand = nullptr);
 
+// A standard stream of a batch program: the ANSI code page on Windows (the console's), UTF-8
+// elsewhere.
+void useConsoleEncoding(QTextStream& stream);
+
 // The program that runs "export" (beside paysum-cli).
 inline const char* exportProgramName() { return "paysum-export"; }
