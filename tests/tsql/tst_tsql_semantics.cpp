@@ -610,6 +610,53 @@ private Q_SLOTS:
         QVERIFY2(details.contains(QStringLiteral("SEARCH")) && details.contains(plan), qPrintable(details));
     }
 
+    // ORDER BY of GROUP BY keys alone is answered by the grouping's one sort: the groups are
+    // those of the collation (case and trailing blanks aside), in the ORDER BY's order, rows
+    // equal in it by the remaining keys. TOP and an ORDER BY of anything else keep their own sort.
+    void groupedOrderSortsOnce_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("sorts");
+        // The items are named apart from the columns: ORDER BY a is then the column, not an item.
+        const QString items = QStringLiteral("select upper(rtrim(a)) as ua, upper(b) as ub, sum(n) as s from g ");
+        QTest::newRow("one key, descending") << items + "group by a, b order by b desc" << "ua|ub|s\nX|B|3\nX|A|4\nY|A|8" << 1;
+        QTest::newRow("keys in another order") << items + "group by a, b order by b, a" << "ua|ub|s\nX|A|4\nY|A|8\nX|B|3" << 1;
+        QTest::newRow("every key") << items + "group by a, b order by a desc, b desc" << "ua|ub|s\nY|A|8\nX|B|3\nX|A|4" << 1;
+        QTest::newRow("by an item's name") << "select upper(a) as k, sum(n) as s from g group by a order by k" << "k|s\nX|7\nY|8" << 2;
+        QTest::newRow("by a sum") << items + "group by a, b order by sum(n)" << "ua|ub|s\nX|B|3\nX|A|4\nY|A|8" << 2;
+        QTest::newRow("under TOP") << "select top 2 " + items.mid(7) + "group by a, b order by b" << "ua|ub|s\nX|A|4\nY|A|8" << 2;
+    }
+    void groupedOrderSortsOnce() {
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        QFETCH(int, sorts);
+        Connection cn;
+        QVERIFY(cn.open(fixture().connectString()).ok());
+        QVERIFY(cn.execute(QStringLiteral("create table g (a varchar(5), b varchar(5), n int)")).ok());
+        QVERIFY(cn.execute(QStringLiteral("insert into g values ('x', 'B', 1), ('X ', 'b', 2), ('y', 'a', 3), "
+                                          "('x', 'a', 4), ('Y', 'A  ', 5)")).ok());
+        QCOMPARE(this->rows(cn, sql), rows);
+
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        int temporary = 0;
+        {
+            TsqlSession session(db);
+            const TsqlSession::Translation t = session.translate(sql);
+            QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + t.statements.last()).toUtf8().constData(), -1, &st,
+                                        nullptr),
+                     SQLITE_OK);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))).startsWith(QLatin1String("USE TEMP B-TREE")))
+                    ++temporary;
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        QCOMPARE(temporary, sorts);
+    }
+
     // The exact sum also works as a window function on the raw connection.
     void sumIsAWindowFunctionToo() {
         sqlite3* db = nullptr;

@@ -76,6 +76,7 @@ TsqlQueryEmitter::Query TsqlQueryEmitter::select(const TsqlSelect& s, const Tsql
     bindHaving(s, st);
     orderBy(s, st, subquery);
     distinct(s, st);
+    sortOnce(s, st);
     if (collateItems) {
         for (int i = 0; i < st.itemSql.size(); ++i) {
             if (!TsqlExprEmitter::collates(st.q.columns[i].type) || st.itemSql[i].endsWith(QLatin1String(TsqlContract::kCollation)))
@@ -381,6 +382,26 @@ void TsqlQueryEmitter::distinct(const TsqlSelect& s, SelectState& st) {
         shown.sql = st.itemSql[i];
         st.itemSql[i] = TsqlExprEmitter::collated(shown);
     }
+}
+
+// An ORDER BY of GROUP BY keys alone costs SQLite a second sort of the groups unless the two
+// lists are the same. The GROUP BY keys are then listed in the ORDER BY's order with the
+// others after them, and the ORDER BY goes on with those others: the same groups, in an order
+// the ORDER BY allows (rows equal in its keys were in no set order). Not under TOP, where the
+// rows equal in the last place would be picked differently.
+void TsqlQueryEmitter::sortOnce(const TsqlSelect& s, SelectState& st) {
+    if (st.orderSql.isEmpty() || st.groupSql.isEmpty() || s.top >= 0) return;
+    QStringList ordered;
+    for (const QString& o : st.orderSql) {
+        const QString key = o.endsWith(QLatin1String(" DESC")) ? o.chopped(5) : o;
+        if (!st.groupSql.contains(key) || ordered.contains(key)) return;
+        ordered << key;
+    }
+    QStringList rest;
+    for (const QString& g : st.groupSql)
+        if (!ordered.contains(g)) rest << g;
+    st.groupSql = ordered + rest;
+    st.orderSql += rest;
 }
 
 // The statement from its pieces, the items named; TOP becomes LIMIT.
