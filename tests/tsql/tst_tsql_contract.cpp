@@ -151,6 +151,8 @@ private:
             {Fn::DateName, "select datename(month, getdate()) as x from t"},
             // CONVERT styles
             {Fn::MoneyStyle, "select convert(varchar(20), m, 1) as x from t"},
+            // grouping by several texts
+            {Fn::SortKeys, "select s, n, count(*) as x from t group by s, n"},
         };
         return cases;
     }

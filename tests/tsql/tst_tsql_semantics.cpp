@@ -657,6 +657,44 @@ private Q_SLOTS:
         QCOMPARE(temporary, sorts);
     }
 
+    // Several texts grouped by one joined key keep the collation's groups and order: NULL
+    // before '', a text before a longer one it begins, case and trailing blanks aside; and an
+    // ORDER BY that is not the keys ascending keeps its own order.
+    void groupingBySeveralTexts_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("sums");
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("keys ascending") << "a, b" << "1 2 12 64 128 16 32" << true;
+        QTest::newRow("second key first") << "b, a" << "64 128 1 2 12 16 32" << true;
+        QTest::newRow("descending") << "a desc, b desc" << "32 16 128 64 12 2 1" << false;
+    }
+    void groupingBySeveralTexts() {
+        QFETCH(QString, order);
+        QFETCH(QString, sums);
+        QFETCH(bool, joined);
+        Connection cn;
+        QVERIFY(cn.open(fixture().connectString()).ok());
+        QVERIFY(cn.execute(QStringLiteral("create table h (a varchar(5), b nvarchar(5), n int)")).ok());
+        QVERIFY(cn.execute(QStringLiteral("insert into h values (NULL, 'x', 1), ('', 'x', 2), ('a', 'x', 4), "
+                                          "('A ', 'X', 8), ('ab', 'x', 16), ('abc', 'x', 32), ('ab', NULL, 64), "
+                                          "('ab', '', 128)")).ok());
+        const QString sql = QStringLiteral("select sum(n) as s from h group by a, b order by ") + order;
+        const auto r = cn.query(sql);
+        QVERIFY2(r.ok(), qPrintable(r.error().message));
+        QStringList got;
+        for (const RecordSet::Row& row : r->allRows()) got << row[0].toString();
+        QCOMPARE(got.join(QLatin1Char(' ')), sums);
+
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        {
+            TsqlSession session(db);
+            const TsqlSession::Translation t = session.translate(sql);
+            QCOMPARE(t.statements.join(QString()).contains(QLatin1String("tsql_sortkeys(")), joined);
+        }
+        sqlite3_close(db);
+    }
+
     // The exact sum also works as a window function on the raw connection.
     void sumIsAWindowFunctionToo() {
         sqlite3* db = nullptr;

@@ -366,8 +366,10 @@ QString TsqlExprEmitter::collated(const TsqlEmitted& e) {
            QStringLiteral(" COLLATE ") + QLatin1String(TsqlContract::kCollation);
 }
 
+bool TsqlExprEmitter::sortsByKey(const TsqlType& t) { return t.is(K::Text); }
+
 QString TsqlExprEmitter::orderKey(const QString& sql, const TsqlType& t) {
-    if (t.is(K::Text)) return call(Fn::SortKey, {sql});
+    if (sortsByKey(t)) return call(Fn::SortKey, {sql});
     if (t.is(K::Unknown))
         return QLatin1Char('(') + sql + QStringLiteral(") COLLATE ") + QLatin1String(TsqlContract::kCollation);
     return sql;

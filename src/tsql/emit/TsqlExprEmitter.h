@@ -43,6 +43,8 @@ public:
     // text by its sort key under the collation (one key a row; SQLite then sorts bytes), a
     // value whose type only the run time knows under the collation, anything else as it is.
     static QString orderKey(const QString& sql, const TsqlType& t);
+    // orderKey of a value of type t is its sort key (tsql_sortkey).
+    static bool sortsByKey(const TsqlType& t);
     static bool containsAggregate(const TsqlExpr& e);
 
 private:

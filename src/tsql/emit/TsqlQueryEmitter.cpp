@@ -51,6 +51,7 @@ struct TsqlQueryEmitter::SelectState {
     QString where;  // " WHERE ...", or empty
     QSet<QString> keys;   // the GROUP BY expressions as emitted, for the grouping check
     QStringList groupSql; // GROUP BY as SQLite must compare (texts by their sort keys)
+    QStringList groupTexts;  // for each of groupSql: the text it is the sort key of, or empty
     bool grouped = false; // GROUP BY, HAVING or an aggregate anywhere: items must be grouped
     QStringList itemSql;      // the values as written into the result, without their names
     QStringList itemExprSql;  // without the conversion and the name, for ORDER BY under DISTINCT
@@ -240,6 +241,7 @@ void TsqlQueryEmitter::groupBy(const TsqlSelect& s, SelectState& st) {
         const TsqlEmitted em = exprs_.value(g, c);
         st.keys.insert(em.sql);
         st.groupSql << TsqlExprEmitter::orderKey(em.sql, em.type);
+        st.groupTexts << (TsqlExprEmitter::sortsByKey(em.type) ? em.sql : QString());
     }
     st.grouped = !s.groupBy.empty() || s.having.has_value();
     for (const TsqlSelect::Item& item : s.items)
@@ -366,12 +368,15 @@ void TsqlQueryEmitter::distinct(const TsqlSelect& s, SelectState& st) {
     for (const TsqlEmitted& em : st.itemEmitted) anyText = anyText || TsqlExprEmitter::collates(em.type);
     if (!st.distinct || !anyText) return;
     if (!st.grouped) {
-        QStringList distinctKeys;
+        QStringList distinctKeys, texts;
         for (const TsqlEmitted& em : st.itemEmitted)
-            if (!em.stringLiteral && !em.numberLiteral && !em.type.is(TsqlType::Kind::Null))
+            if (!em.stringLiteral && !em.numberLiteral && !em.type.is(TsqlType::Kind::Null)) {
                 distinctKeys << TsqlExprEmitter::orderKey(em.sql, em.type);
+                texts << (TsqlExprEmitter::sortsByKey(em.type) ? em.sql : QString());
+            }
         if (!distinctKeys.isEmpty()) {
             st.groupSql = distinctKeys;
+            st.groupTexts = texts;
             st.distinct = false;
         }
         return;
@@ -389,19 +394,41 @@ void TsqlQueryEmitter::distinct(const TsqlSelect& s, SelectState& st) {
 // others after them, and the ORDER BY goes on with those others: the same groups, in an order
 // the ORDER BY allows (rows equal in its keys were in no set order). Not under TOP, where the
 // rows equal in the last place would be picked differently.
+//
+// Several texts are then grouped by one key made of their keys (tsql_sortkeys): SQLite sorts
+// and compares one value a row instead of one per text. An ORDER BY of those keys in the same
+// order, ascending, becomes that one key too; any other keeps the keys apart.
 void TsqlQueryEmitter::sortOnce(const TsqlSelect& s, SelectState& st) {
-    if (st.orderSql.isEmpty() || st.groupSql.isEmpty() || s.top >= 0) return;
-    QStringList ordered;
-    for (const QString& o : st.orderSql) {
-        const QString key = o.endsWith(QLatin1String(" DESC")) ? o.chopped(5) : o;
-        if (!st.groupSql.contains(key) || ordered.contains(key)) return;
-        ordered << key;
+    if (!st.orderSql.isEmpty() && !st.groupSql.isEmpty() && s.top < 0) {
+        QStringList ordered, orderedTexts;
+        bool keysOnly = true;
+        for (const QString& o : st.orderSql) {
+            const QString key = o.endsWith(QLatin1String(" DESC")) ? o.chopped(5) : o;
+            const qsizetype at = st.groupSql.indexOf(key);
+            if (at < 0 || ordered.contains(key)) {
+                keysOnly = false;
+                break;
+            }
+            ordered << key;
+            orderedTexts << st.groupTexts[at];
+        }
+        if (keysOnly) {
+            QStringList rest;
+            for (qsizetype i = 0; i < st.groupSql.size(); ++i) {
+                if (ordered.contains(st.groupSql[i])) continue;
+                rest << st.groupSql[i];
+                orderedTexts << st.groupTexts[i];
+            }
+            st.groupSql = ordered + rest;
+            st.groupTexts = orderedTexts;
+            st.orderSql += rest;
+        }
     }
-    QStringList rest;
-    for (const QString& g : st.groupSql)
-        if (!ordered.contains(g)) rest << g;
-    st.groupSql = ordered + rest;
-    st.orderSql += rest;
+    if (st.groupSql.size() < 2 || st.groupTexts.contains(QString())) return;
+    if (!st.orderSql.isEmpty() && st.orderSql != st.groupSql) return;
+    const QString joined = TsqlContract::call(TsqlContract::Fn::SortKeys, st.groupTexts);
+    st.groupSql = {joined};
+    if (!st.orderSql.isEmpty()) st.orderSql = {joined};
 }
 
 // The statement from its pieces, the items named; TOP becomes LIMIT.

@@ -245,6 +245,28 @@ void sortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, k.constData(), int(k.size()), SQLITE_TRANSIENT);
 }
 
+// Several texts' keys as one, for a GROUP BY of several texts: one key to sort and compare
+// instead of one per text. Each text is 0x02, its key and 0x00 (no key holds a 0 byte, so a
+// key that is the start of another ends first, as alone); a NULL is 0x01, before any text.
+void sortKeysFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const auto* collator = static_cast<const Collator*>(sqlite3_user_data(ctx));
+    thread_local QByteArray joined;
+    joined.clear();
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            joined += '\x01';
+            continue;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        joined += '\x02';
+        joined += collator->key(text, sqlite3_value_bytes(argv[i]));
+        joined += '\0';
+    }
+    // Text, as the single key: see sortKeyFunction. SQLite compares texts by their length,
+    // not to a 0 byte.
+    sqlite3_result_text(ctx, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 int registerOn(sqlite3* db, QString* error) {
@@ -264,6 +286,10 @@ int registerOn(sqlite3* db, QString* error) {
         rc = sqlite3_create_function_v2(db, TsqlContract::name(TsqlContract::Fn::SortKey),
                                         TsqlContract::arity(TsqlContract::Fn::SortKey), SQLITE_UTF8 | SQLITE_DETERMINISTIC, shared,
                                         &sortKeyFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, TsqlContract::name(TsqlContract::Fn::SortKeys),
+                                        TsqlContract::arity(TsqlContract::Fn::SortKeys), SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        shared, &sortKeysFunction, nullptr, nullptr, nullptr);
     return rc;
 }
 

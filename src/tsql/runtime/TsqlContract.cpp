@@ -55,6 +55,7 @@ Entry entry(Fn fn) {
         case Fn::DatePartOf: return {"tsql_datepart", 2};
         case Fn::DateName: return {"tsql_datename", 2};
         case Fn::MoneyStyle: return {"tsql_mstyle", 3};
+        case Fn::SortKeys: return {"tsql_sortkeys", -1};
     }
     Q_UNREACHABLE();
 }

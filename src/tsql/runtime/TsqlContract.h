@@ -60,6 +60,8 @@ enum class Fn {
     DateName,       // tsql_datename(DatePart, x)
     // CONVERT's styles (TsqlConvertFunctions).
     MoneyStyle,     // tsql_mstyle(x, style 0, 1 or 2, length or kNoLimit): money as text in a CONVERT style
+    // Grouping by several texts (TsqlCollation).
+    SortKeys,       // tsql_sortkeys(t1, t2, ...): the texts' sort keys as one, ordered as the keys in turn
 };
 
 inline constexpr Fn kFunctions[] = {
@@ -77,6 +79,8 @@ inline constexpr Fn kFunctions[] = {
     Fn::DateName,
     // CONVERT styles
     Fn::MoneyStyle,
+    // grouping by several texts
+    Fn::SortKeys,
 };
 
 // The name the function is registered under.
