@@ -2,6 +2,7 @@
 #include "PayrollFixture.h"
 #include "tsql/TsqlSession.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -51,6 +52,36 @@ private:
         sqlite3_finalize(st);
         sqlite3_close(db);
         return out.join(QLatin1Char('\n'));
+    }
+
+    // The stand-in's translation of tsql on the raw file and SQLite's plan of its last
+    // statement, one line per step ("ERROR: ..." when it does not translate or prepare).
+    struct Planned {
+        QStringList statements;
+        QStringList plan;
+    };
+    Planned planOf(const QString& tsql) const {
+        Planned p;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        {
+            TsqlSession session(db);
+            const TsqlSession::Translation t = session.translate(tsql);
+            p.statements = t.statements;
+            sqlite3_stmt* st = nullptr;
+            if (!t.error.isEmpty() || t.statements.isEmpty()) {
+                p.plan << QStringLiteral("ERROR: ") + t.error;
+            } else if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + t.statements.last()).toUtf8().constData(), -1, &st,
+                                          nullptr) != SQLITE_OK) {
+                p.plan << QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(db));
+            } else {
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    p.plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return p;
     }
 
     // A table of statements that give one value (or fail with a message holding `expected`
@@ -590,23 +621,9 @@ private Q_SLOTS:
     void indexesServePlainComparisons() {
         QFETCH(QString, sql);
         QFETCH(QString, plan);
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        QString details;
-        {
-            TsqlSession session(db);
-            const TsqlSession::Translation t = session.translate(sql);
-            QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
-            QCOMPARE(t.statements.size(), 1);
-            sqlite3_stmt* st = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + t.statements[0]).toUtf8().constData(), -1, &st,
-                                        nullptr),
-                     SQLITE_OK);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                details += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + QLatin1Char('\n');
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
+        const Planned p = planOf(sql);
+        QCOMPARE(p.statements.size(), 1);
+        const QString details = p.plan.join(QLatin1Char('\n'));
         QVERIFY2(details.contains(QStringLiteral("SEARCH")) && details.contains(plan), qPrintable(details));
     }
 
@@ -636,25 +653,8 @@ private Q_SLOTS:
         QVERIFY(cn.execute(QStringLiteral("insert into g values ('x', 'B', 1), ('X ', 'b', 2), ('y', 'a', 3), "
                                           "('x', 'a', 4), ('Y', 'A  ', 5)")).ok());
         QCOMPARE(this->rows(cn, sql), rows);
-
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        int temporary = 0;
-        {
-            TsqlSession session(db);
-            const TsqlSession::Translation t = session.translate(sql);
-            QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
-            sqlite3_stmt* st = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + t.statements.last()).toUtf8().constData(), -1, &st,
-                                        nullptr),
-                     SQLITE_OK);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                if (QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))).startsWith(QLatin1String("USE TEMP B-TREE")))
-                    ++temporary;
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        QCOMPARE(temporary, sorts);
+        const QStringList plan = planOf(sql).plan;
+        QCOMPARE(plan.filter(QRegularExpression(QStringLiteral("^USE TEMP B-TREE"))).size(), sorts);
     }
 
     // Several texts grouped by one joined key keep the collation's groups and order: NULL
@@ -684,15 +684,7 @@ private Q_SLOTS:
         QStringList got;
         for (const RecordSet::Row& row : r->allRows()) got << row[0].toString();
         QCOMPARE(got.join(QLatin1Char(' ')), sums);
-
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        {
-            TsqlSession session(db);
-            const TsqlSession::Translation t = session.translate(sql);
-            QCOMPARE(t.statements.join(QString()).contains(QLatin1String("tsql_sortkeys(")), joined);
-        }
-        sqlite3_close(db);
+        QCOMPARE(planOf(sql).statements.join(QString()).contains(QLatin1String("tsql_sortkeys(")), joined);
     }
 
     // The exact sum also works as a window function on the raw connection.
