@@ -236,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(cn.execute(QStringLiteral("insert into work values (1, replicate('x', 200))")).ok());
         for (int i = 0; i < 12; ++i) {  // 4 096 rows, about 1 MiB: sixteen times the cache
             auto n = cn.execute(QStringLiteral("insert into work select n + 1, pad from work"));
-            QVERIFY2(n.ok(), qPrintable(n.error().message));
+            QVERIFY2(n.ok(), n.ok() ? "" : qPrintable(n.error().message));
             QCOMPARE(*n, qint64(1) << i);
         }
         QCOMPARE(cn.query(QStringLiteral("select count(*) as n, sum(n) as s from work"))->text(QStringLiteral("s")),

@@ -680,7 +680,7 @@ private Q_SLOTS:
                                           "('ab', '', 128)")).ok());
         const QString sql = QStringLiteral("select sum(n) as s from h group by a, b order by ") + order;
         const auto r = cn.query(sql);
-        QVERIFY2(r.ok(), qPrintable(r.error().message));
+        QVERIFY2(r.ok(), r.ok() ? "" : qPrintable(r.error().message));
         QStringList got;
         for (const RecordSet::Row& row : r->allRows()) got << row[0].toString();
         QCOMPARE(got.join(QLatin1Char(' ')), sums);
