@@ -97,6 +97,25 @@ public:
         return scratch_;
     }
 
+    // Several values' keys as one, for a GROUP BY of several texts: one key to sort and
+    // compare instead of one per text. Each text is 0x02, its key and 0x00 (no key holds a 0
+    // byte, so a key that is the start of another ends first, as alone); a NULL is 0x01,
+    // before any text. Valid until the next call.
+    const QByteArray& joinedKey(int argc, sqlite3_value** argv) const {
+        joined_.clear();
+        for (int i = 0; i < argc; ++i) {
+            if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+                joined_ += '\x01';
+                continue;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+            joined_ += '\x02';
+            joined_ += key(text, sqlite3_value_bytes(argv[i]));
+            joined_ += '\0';
+        }
+        return joined_;
+    }
+
 private:
     explicit Collator(UCollator* icu) : icu_(icu) {}
 
@@ -227,6 +246,7 @@ private:
     mutable std::array<char, kKeptLength + kSecondaryRoom> plain_{};
     mutable QHash<QByteArray, QByteArray> keys_;
     mutable QByteArray scratch_;
+    mutable QByteArray joined_;
 };
 
 int compareCallback(void* self, int na, const void* a, int nb, const void* b) {
@@ -245,23 +265,8 @@ void sortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, k.constData(), int(k.size()), SQLITE_TRANSIENT);
 }
 
-// Several texts' keys as one, for a GROUP BY of several texts: one key to sort and compare
-// instead of one per text. Each text is 0x02, its key and 0x00 (no key holds a 0 byte, so a
-// key that is the start of another ends first, as alone); a NULL is 0x01, before any text.
 void sortKeysFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const auto* collator = static_cast<const Collator*>(sqlite3_user_data(ctx));
-    thread_local QByteArray joined;
-    joined.clear();
-    for (int i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            joined += '\x01';
-            continue;
-        }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
-        joined += '\x02';
-        joined += collator->key(text, sqlite3_value_bytes(argv[i]));
-        joined += '\0';
-    }
+    const QByteArray& joined = static_cast<const Collator*>(sqlite3_user_data(ctx))->joinedKey(argc, argv);
     // Text, as the single key: see sortKeyFunction. SQLite compares texts by their length,
     // not to a 0 byte.
     sqlite3_result_text(ctx, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
