@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/ExportUsage.h"
 #include "platform/FileWriter.h"
 
 #include <QStringList>

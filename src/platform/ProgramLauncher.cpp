@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #else
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,12 @@
 #endif
 
 namespace ProgramLauncher {
+
+namespace {
+QString notFound(const QString& program) {
+    return QStringLiteral("找不到程序：%1").arg(QDir::toNativeSeparators(program));
+}
+}  // namespace
 
 QString programPath(const QString& programDir, const QString& name) {
 #ifdef Q_OS_WIN
@@ -27,7 +34,7 @@ QString programPath(const QString& programDir, const QString& name) {
 
 bool startDetached(const QString& program, const QStringList& arguments, bool minimized, QString* error) {
     if (!QFileInfo(program).isFile()) {
-        if (error) *error = QStringLiteral("找不到程序：%1").arg(QDir::toNativeSeparators(program));
+        if (error) *error = notFound(program);
         return false;
     }
     QProcess p;
@@ -67,7 +74,7 @@ int handOver(const QString& program, char** argv, QString* error) {
         return -1;
     };
     if (!QFileInfo(program).isFile()) {
-        if (error) *error = QStringLiteral("找不到程序：%1").arg(QDir::toNativeSeparators(program));
+        if (error) *error = notFound(program);
         return -1;
     }
 #ifdef Q_OS_WIN
@@ -86,13 +93,12 @@ int handOver(const QString& program, char** argv, QString* error) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-        const HANDLE h = GetStdHandle(which);
-        if (h && h != INVALID_HANDLE_VALUE) SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    const std::pair<DWORD, HANDLE*> streams[] = {
+        {STD_INPUT_HANDLE, &si.hStdInput}, {STD_OUTPUT_HANDLE, &si.hStdOutput}, {STD_ERROR_HANDLE, &si.hStdError}};
+    for (const auto& [which, handle] : streams) {
+        *handle = GetStdHandle(which);
+        if (*handle && *handle != INVALID_HANDLE_VALUE) SetHandleInformation(*handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     }
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
         return failed(QStringLiteral("系统错误 %1").arg(GetLastError()));

@@ -52,6 +52,10 @@ struct TsqlQueryEmitter::SelectState {
     QSet<QString> keys;   // the GROUP BY expressions as emitted, for the grouping check
     QStringList groupSql; // GROUP BY as SQLite must compare (texts by their sort keys)
     QStringList groupTexts;  // for each of groupSql: the text it is the sort key of, or empty
+    void addGroupKey(const QString& sql, const TsqlType& type) {
+        groupSql << TsqlExprEmitter::orderKey(sql, type);
+        groupTexts << (TsqlExprEmitter::sortsByKey(type) ? sql : QString());
+    }
     bool grouped = false; // GROUP BY, HAVING or an aggregate anywhere: items must be grouped
     QStringList itemSql;      // the values as written into the result, without their names
     QStringList itemExprSql;  // without the conversion and the name, for ORDER BY under DISTINCT
@@ -77,7 +81,8 @@ TsqlQueryEmitter::Query TsqlQueryEmitter::select(const TsqlSelect& s, const Tsql
     bindHaving(s, st);
     orderBy(s, st, subquery);
     distinct(s, st);
-    sortOnce(s, st);
+    orderGroupsOnce(s, st);
+    joinTextKeys(st);
     if (collateItems) {
         for (int i = 0; i < st.itemSql.size(); ++i) {
             if (!TsqlExprEmitter::collates(st.q.columns[i].type) || st.itemSql[i].endsWith(QLatin1String(TsqlContract::kCollation)))
@@ -240,8 +245,7 @@ void TsqlQueryEmitter::groupBy(const TsqlSelect& s, SelectState& st) {
         const TsqlExprEmitter::Context c{&st.scope, false, false, QStringLiteral("GROUP BY 子句")};
         const TsqlEmitted em = exprs_.value(g, c);
         st.keys.insert(em.sql);
-        st.groupSql << TsqlExprEmitter::orderKey(em.sql, em.type);
-        st.groupTexts << (TsqlExprEmitter::sortsByKey(em.type) ? em.sql : QString());
+        st.addGroupKey(em.sql, em.type);
     }
     st.grouped = !s.groupBy.empty() || s.having.has_value();
     for (const TsqlSelect::Item& item : s.items)
@@ -368,17 +372,10 @@ void TsqlQueryEmitter::distinct(const TsqlSelect& s, SelectState& st) {
     for (const TsqlEmitted& em : st.itemEmitted) anyText = anyText || TsqlExprEmitter::collates(em.type);
     if (!st.distinct || !anyText) return;
     if (!st.grouped) {
-        QStringList distinctKeys, texts;
+        // Not grouped, so there are no GROUP BY keys to replace.
         for (const TsqlEmitted& em : st.itemEmitted)
-            if (!em.stringLiteral && !em.numberLiteral && !em.type.is(TsqlType::Kind::Null)) {
-                distinctKeys << TsqlExprEmitter::orderKey(em.sql, em.type);
-                texts << (TsqlExprEmitter::sortsByKey(em.type) ? em.sql : QString());
-            }
-        if (!distinctKeys.isEmpty()) {
-            st.groupSql = distinctKeys;
-            st.groupTexts = texts;
-            st.distinct = false;
-        }
+            if (!em.stringLiteral && !em.numberLiteral && !em.type.is(TsqlType::Kind::Null)) st.addGroupKey(em.sql, em.type);
+        if (!st.groupSql.isEmpty()) st.distinct = false;
         return;
     }
     for (int i = 0; i < st.itemSql.size(); ++i) {
@@ -394,36 +391,31 @@ void TsqlQueryEmitter::distinct(const TsqlSelect& s, SelectState& st) {
 // others after them, and the ORDER BY goes on with those others: the same groups, in an order
 // the ORDER BY allows (rows equal in its keys were in no set order). Not under TOP, where the
 // rows equal in the last place would be picked differently.
-//
-// Several texts are then grouped by one key made of their keys (tsql_sortkeys): SQLite sorts
-// and compares one value a row instead of one per text. An ORDER BY of those keys in the same
-// order, ascending, becomes that one key too; any other keeps the keys apart.
-void TsqlQueryEmitter::sortOnce(const TsqlSelect& s, SelectState& st) {
-    if (!st.orderSql.isEmpty() && !st.groupSql.isEmpty() && s.top < 0) {
-        QStringList ordered, orderedTexts;
-        bool keysOnly = true;
-        for (const QString& o : st.orderSql) {
-            const QString key = o.endsWith(QLatin1String(" DESC")) ? o.chopped(5) : o;
-            const qsizetype at = st.groupSql.indexOf(key);
-            if (at < 0 || ordered.contains(key)) {
-                keysOnly = false;
-                break;
-            }
-            ordered << key;
-            orderedTexts << st.groupTexts[at];
-        }
-        if (keysOnly) {
-            QStringList rest;
-            for (qsizetype i = 0; i < st.groupSql.size(); ++i) {
-                if (ordered.contains(st.groupSql[i])) continue;
-                rest << st.groupSql[i];
-                orderedTexts << st.groupTexts[i];
-            }
-            st.groupSql = ordered + rest;
-            st.groupTexts = orderedTexts;
-            st.orderSql += rest;
-        }
+void TsqlQueryEmitter::orderGroupsOnce(const TsqlSelect& s, SelectState& st) {
+    if (st.orderSql.isEmpty() || st.groupSql.isEmpty() || s.top >= 0) return;
+    QList<qsizetype> order;  // indexes into the GROUP BY keys: the ORDER BY's first
+    for (const QString& o : st.orderSql) {
+        const qsizetype at = st.groupSql.indexOf(o.endsWith(QLatin1String(" DESC")) ? o.chopped(5) : o);
+        if (at < 0 || order.contains(at)) return;
+        order << at;
     }
+    const qsizetype ordered = order.size();
+    for (qsizetype i = 0; i < st.groupSql.size(); ++i)
+        if (!order.contains(i)) order << i;
+    QStringList sql, texts;
+    for (const qsizetype i : order) {
+        sql << st.groupSql[i];
+        texts << st.groupTexts[i];
+    }
+    st.orderSql += sql.mid(ordered);
+    st.groupSql = sql;
+    st.groupTexts = texts;
+}
+
+// Several texts are grouped by one key made of their keys (tsql_sortkeys): SQLite sorts and
+// compares one value a row instead of one per text. An ORDER BY of those keys in the same
+// order, ascending, becomes that one key too; any other keeps the keys apart.
+void TsqlQueryEmitter::joinTextKeys(SelectState& st) {
     if (st.groupSql.size() < 2 || st.groupTexts.contains(QString())) return;
     if (!st.orderSql.isEmpty() && st.orderSql != st.groupSql) return;
     const QString joined = TsqlContract::call(TsqlContract::Fn::SortKeys, st.groupTexts);

@@ -59,7 +59,8 @@ private:
     void bindHaving(const TsqlSelect& s, SelectState& st);
     void orderBy(const TsqlSelect& s, SelectState& st, bool subquery);
     static void distinct(const TsqlSelect& s, SelectState& st);
-    static void sortOnce(const TsqlSelect& s, SelectState& st);
+    static void orderGroupsOnce(const TsqlSelect& s, SelectState& st);
+    static void joinTextKeys(SelectState& st);
     static QString assemble(const TsqlSelect& s, const SelectState& st);
 
     void checkGrouped(const TsqlExpr& e, const TsqlExprEmitter::Context& c, const QSet<QString>& keys,
